@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: MIT
+// Tests of project files: byte-identical writing, keys and values, the component entries and references with
+// their edits, [Section] parts, malformed lines, and the conversion of written paths to local paths.
+#include "host/files/projectfile.h"
+
+#include "testtext.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace host {
+namespace {
+
+using testing::asText;
+using testing::expectError;
+using testing::replacedOnce;
+using testing::windowsFile;
+
+constexpr const char* kProject = R"(Type=Exe
+Reference=*\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\..\..\Windows\SysWOW64\stdole2.tlb#OLE Automation
+Reference=*\A..\Utilitarios\Utilitarios.vbp
+Object={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0; MSCOMCTL.OCX
+Module=modPrincipal; modPrincipal.bas
+Class=clsCliente; Classes\clsCliente.cls
+Form=frmPrincipal.frm
+Form=Formul\ários\frmCliente.frm
+UserControl=ctlData.ctl
+RelatedDoc=..\Documentos\Leia-me.txt
+ResFile32="Loja.RES"
+IconForm="frmPrincipal"
+Startup="Sub Main"
+HelpFile=""
+Title="Loja"
+ExeName32="Loja.exe"
+Name="Loja"
+HelpContextID="0"
+Description="Loja – cadastro de clientes e pedidos"
+MajorVer=1
+MinorVer=4
+VersionCompanyName="Comércio Exemplo Ltda."
+FavorPentiumPro(tm)=0
+CompilationType=0
+
+[MS Transaction Server]
+AutoRefresh=1
+
+[Quimbel]
+UltimaPesquisa=cliente
+)";
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_bytes = windowsFile(kProject);
+    m_project = ProjectFile::parse(m_bytes, QStringLiteral("Loja.vbp"));
+  }
+  QByteArray written() const { return m_project.toBytes(QStringLiteral("Loja.vbp")); }
+
+  QByteArray m_bytes;
+  ProjectFile m_project = ProjectFile::parse(QByteArrayView(), QStringLiteral("empty.vbp"));
+};
+
+TEST_F(ProjectFileTest, WritesBackByteForByte) {
+  EXPECT_EQ(asText(written()), asText(m_bytes));
+  EXPECT_EQ(m_project.write().size(), 30u);
+}
+
+TEST_F(ProjectFileTest, ReadsRawValues) {
+  EXPECT_EQ(m_project.value(u"Type"), u"Exe");
+  EXPECT_EQ(m_project.value(u"startup"), u"\"Sub Main\"");
+  EXPECT_EQ(m_project.value(u"FavorPentiumPro(tm)"), u"0");
+  EXPECT_EQ(m_project.value(u"VersionCompanyName"), QString::fromUtf8("\"Comércio Exemplo Ltda.\""));
+  EXPECT_EQ(m_project.value(u"Reference"),
+            u"*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\..\\Windows\\"
+            u"SysWOW64\\stdole2.tlb#OLE Automation");
+  EXPECT_FALSE(m_project.value(u"AutoRefresh").has_value()) << "a section's keys are not the main part's";
+  EXPECT_FALSE(m_project.value(u"Missing").has_value());
+  EXPECT_EQ(m_project.values(u"Form"),
+            (QStringList{"frmPrincipal.frm", QString::fromUtf8("Formul\\ários\\frmCliente.frm")}));
+  EXPECT_EQ(m_project.name(), u"Loja");
+}
+
+TEST_F(ProjectFileTest, ListsComponentsInFileOrder) {
+  const std::vector<ProjectComponent> expected = {
+      {ComponentKind::Module, "modPrincipal", "modPrincipal.bas"},
+      {ComponentKind::Class, "clsCliente", "Classes\\clsCliente.cls"},
+      {ComponentKind::Form, "", "frmPrincipal.frm"},
+      {ComponentKind::Form, "", QString::fromUtf8("Formul\\ários\\frmCliente.frm")},
+      {ComponentKind::UserControl, "", "ctlData.ctl"},
+      {ComponentKind::RelatedDocument, "", "..\\Documentos\\Leia-me.txt"},
+      {ComponentKind::ResourceFile, "", "Loja.RES"},
+  };
+  EXPECT_EQ(m_project.components(), expected);
+}
+
+TEST_F(ProjectFileTest, ComponentKeys) {
+  EXPECT_EQ(componentKey(ComponentKind::Module), u"Module");
+  EXPECT_EQ(componentKey(ComponentKind::PropertyPage), u"PropertyPage");
+  EXPECT_EQ(componentKey(ComponentKind::UserDocument), u"UserDocument");
+  EXPECT_EQ(componentKey(ComponentKind::Designer), u"Designer");
+  EXPECT_EQ(componentKey(ComponentKind::RelatedDocument), u"RelatedDoc");
+  EXPECT_EQ(componentKey(ComponentKind::ResourceFile), u"ResFile32");
+}
+
+TEST_F(ProjectFileTest, SetValueReplacesTheLineOrAppendsToTheMainPart) {
+  m_project.setValue(QStringLiteral("MinorVer"), QStringLiteral("5"));
+  m_project.setValue(QStringLiteral("Type"), QStringLiteral("Exe"));  // unchanged
+  m_project.setValue(QStringLiteral("NoAliasing"), QStringLiteral("0"));
+  QByteArray expected = replacedOnce(m_bytes, "MinorVer=4\n", "MinorVer=5\n");
+  expected = replacedOnce(expected, "CompilationType=0\n", "CompilationType=0\nNoAliasing=0\n");
+  EXPECT_EQ(asText(written()), asText(expected));
+  EXPECT_EQ(m_project.value(u"NoAliasing"), u"0");
+}
+
+TEST_F(ProjectFileTest, RemovesValues) {
+  EXPECT_TRUE(m_project.removeValue(u"helpfile"));
+  EXPECT_FALSE(m_project.removeValue(u"HelpFile"));
+  EXPECT_EQ(asText(written()), asText(replacedOnce(m_bytes, "HelpFile=\"\"\n", "")));
+}
+
+TEST_F(ProjectFileTest, RenamesTheProject) {
+  m_project.setName(QStringLiteral("LojaNova"));
+  EXPECT_EQ(m_project.name(), u"LojaNova");
+  EXPECT_EQ(asText(written()), asText(replacedOnce(m_bytes, "Name=\"Loja\"\n", "Name=\"LojaNova\"\n")));
+}
+
+TEST_F(ProjectFileTest, AddsComponentsAfterTheLastEntry) {
+  m_project.addComponent(
+      {ComponentKind::Class, QStringLiteral("clsPedido"), QStringLiteral("clsPedido.cls")});
+  m_project.addComponent({ComponentKind::PropertyPage, {}, QStringLiteral("ppgData.pag")});
+  m_project.addComponent({ComponentKind::UserDocument, {}, QStringLiteral("docLoja.dob")});
+  m_project.addComponent({ComponentKind::Designer, {}, QStringLiteral("deDados.Dsr")});
+  EXPECT_EQ(asText(written()), asText(replacedOnce(m_bytes, "ResFile32=\"Loja.RES\"\n",
+                                                   "ResFile32=\"Loja.RES\"\nClass=clsPedido; clsPedido.cls\n"
+                                                   "PropertyPage=ppgData.pag\nUserDocument=docLoja.dob\n"
+                                                   "Designer=deDados.Dsr\n")));
+  EXPECT_EQ(m_project.components().size(), 11u);
+  EXPECT_EQ(m_project.components()[8].kind, ComponentKind::PropertyPage);
+}
+
+TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrType) {
+  ProjectFile withReference = ProjectFile::parse(
+      QByteArray("Type=OleDll\r\nReference=*\\Astdole.tlb\r\nObject={0}#1.0#0; x.ocx\r\nName=\"Dll\"\r\n"),
+      QStringLiteral("Dll.vbp"));
+  withReference.addComponent({ComponentKind::Module, QStringLiteral("modA"), QStringLiteral("modA.bas")});
+  EXPECT_EQ(
+      withReference.toBytes(QStringLiteral("Dll.vbp")),
+      QByteArray(
+          "Type=OleDll\r\nReference=*\\Astdole.tlb\r\nObject={0}#1.0#0; x.ocx\r\nModule=modA; modA.bas\r\n"
+          "Name=\"Dll\"\r\n"));
+
+  ProjectFile typeOnly = ProjectFile::parse(QByteArray("Type=Exe\nName=\"P\"\n"), QStringLiteral("P.vbp"));
+  typeOnly.addComponent({ComponentKind::ResourceFile, {}, QStringLiteral("P.RES")});
+  EXPECT_EQ(typeOnly.toBytes(QStringLiteral("P.vbp")),
+            QByteArray("Type=Exe\nResFile32=\"P.RES\"\nName=\"P\"\n"));
+
+  ProjectFile bare = ProjectFile::parse(QByteArray("Name=\"P\""), QStringLiteral("P.vbp"));
+  bare.addComponent({ComponentKind::Form, {}, QStringLiteral("Form1.frm")});
+  EXPECT_EQ(bare.toBytes(QStringLiteral("P.vbp")), QByteArray("Name=\"P\"\r\nForm=Form1.frm"))
+      << "the old last line gets a line end, the new one has none like it had";
+}
+
+TEST_F(ProjectFileTest, RemovesComponentsByPosition) {
+  m_project.removeComponent(3);
+  EXPECT_EQ(asText(written()), asText(replacedOnce(m_bytes, "Form=Formul\\ários\\frmCliente.frm\n", "")));
+  EXPECT_EQ(m_project.components().size(), 6u);
+  for (const int index : {-1, 6, 100}) {
+    EXPECT_EQ(expectError([&] { m_project.removeComponent(index); }).number(), ide::err::SubscriptOutOfRange);
+  }
+}
+
+TEST_F(ProjectFileTest, RenamesAndMovesComponents) {
+  m_project.setComponentName(1, QStringLiteral("clsFreguês"));
+  m_project.setComponentPath(1, QStringLiteral("Classes\\clsFregues.cls"));
+  m_project.setComponentPath(2, QStringLiteral("Telas\\frmPrincipal.frm"));
+  m_project.setComponentPath(6, QStringLiteral("Recursos\\Loja.res"));
+  m_project.setComponentName(2, QStringLiteral("ignored"));  // forms are named in their own file
+  QByteArray expected = replacedOnce(m_bytes, "Class=clsCliente; Classes\\clsCliente.cls\n",
+                                     "Class=clsFreguês; Classes\\clsFregues.cls\n");
+  expected = replacedOnce(expected, "Form=frmPrincipal.frm\n", "Form=Telas\\frmPrincipal.frm\n");
+  expected = replacedOnce(expected, "ResFile32=\"Loja.RES\"\n", "ResFile32=\"Recursos\\Loja.res\"\n");
+  EXPECT_EQ(asText(written()), asText(expected));
+  EXPECT_EQ(m_project.components()[1].name, QString::fromUtf8("clsFreguês"));
+  EXPECT_EQ(expectError([&] { m_project.setComponentPath(7, QStringLiteral("x")); }).number(),
+            ide::err::SubscriptOutOfRange);
+}
+
+TEST_F(ProjectFileTest, EditsReferences) {
+  ASSERT_EQ(m_project.references().size(), 2);
+  EXPECT_EQ(m_project.references()[1], u"*\\A..\\Utilitarios\\Utilitarios.vbp");
+  m_project.addReference(QStringLiteral(
+      "*\\G{00000205-0000-0010-8000-00AA006D2EA4}#2.5#0#C:\\Arquivos\\msado25.tlb#Microsoft ADO 2.5"));
+  m_project.removeReference(0);
+  QByteArray expected =
+      replacedOnce(m_bytes,
+                   "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\..\\Windows\\"
+                   "SysWOW64\\stdole2.tlb#OLE Automation\n",
+                   "");
+  expected =
+      replacedOnce(expected, "Reference=*\\A..\\Utilitarios\\Utilitarios.vbp\n",
+                   "Reference=*\\A..\\Utilitarios\\Utilitarios.vbp\nReference=*\\G{00000205-0000-0010-8000-"
+                   "00AA006D2EA4}#2.5#0#C:\\Arquivos\\msado25.tlb#Microsoft ADO 2.5\n");
+  EXPECT_EQ(asText(written()), asText(expected));
+  EXPECT_EQ(expectError([&] { m_project.removeReference(2); }).number(), ide::err::SubscriptOutOfRange);
+}
+
+TEST_F(ProjectFileTest, ReadsAndWritesSections) {
+  EXPECT_EQ(m_project.sections(), (QStringList{"MS Transaction Server", "Quimbel"}));
+  EXPECT_EQ(m_project.sectionValue(u"ms transaction server", u"AutoRefresh"), u"1");
+  EXPECT_EQ(m_project.sectionValue(u"Quimbel", u"UltimaPesquisa"), u"cliente");
+  EXPECT_FALSE(m_project.sectionValue(u"Quimbel", u"AutoRefresh").has_value());
+  EXPECT_FALSE(m_project.sectionValue(u"Nenhuma", u"x").has_value());
+
+  m_project.setSectionValue(QStringLiteral("MS Transaction Server"), QStringLiteral("AutoRefresh"),
+                            QStringLiteral("0"));
+  m_project.setSectionValue(QStringLiteral("MS Transaction Server"), QStringLiteral("Extra"),
+                            QStringLiteral("sim"));
+  m_project.setSectionValue(QStringLiteral("Nova Seção"), QStringLiteral("Chave"), QStringLiteral("valor"));
+  QByteArray expected = replacedOnce(m_bytes, "AutoRefresh=1\n", "AutoRefresh=0\nExtra=sim\n");
+  expected.append(windowsFile("[Nova Seção]\nChave=valor\n"));
+  EXPECT_EQ(asText(written()), asText(expected));
+}
+
+TEST(ProjectFileEditTest, NewSectionAfterALastLineWithoutEnd) {
+  ProjectFile project = ProjectFile::parse(QByteArray("Type=Exe\r\nName=\"P\""), QStringLiteral("P.vbp"));
+  project.setSectionValue(QStringLiteral("Add-In"), QStringLiteral("Mode"), QStringLiteral("1"));
+  EXPECT_EQ(project.toBytes(QStringLiteral("P.vbp")),
+            QByteArray("Type=Exe\r\nName=\"P\"\r\n[Add-In]\r\nMode=1"));
+}
+
+TEST(ProjectFileErrorTest, MalformedMainPartLinesNameTheFileAndLine) {
+  const QByteArray bytes = windowsFile("Type=Exe\nModule=modA; modA.bas\nisto não é uma chave\nName=\"P\"\n");
+  const ide::Error error = expectError([&] { ProjectFile::parse(bytes, QStringLiteral("Projeto.vbp")); });
+  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
+  EXPECT_EQ(error.description(),
+            QString::fromUtf8("Projeto.vbp, line 3: not a \"Key=value\" line: isto não é uma chave"));
+
+  const ide::Error emptyKey =
+      expectError([] { ProjectFile::parse(QByteArray("Type=Exe\r\n=x\r\n"), QStringLiteral("P.vbp")); });
+  EXPECT_EQ(emptyKey.description(), u"P.vbp, line 2: not a \"Key=value\" line: =x");
+
+  const ide::Error binary =
+      expectError([] { ProjectFile::parse(QByteArray("Type=Exe\r\n\0", 11), QStringLiteral("P.vbp")); });
+  EXPECT_EQ(binary.description(), u"P.vbp, line 2: not a text file");
+}
+
+TEST(ProjectFileErrorTest, SectionsMayHoldAnything) {
+  const QByteArray bytes("Type=Exe\r\n\r\n[Notes]\r\nfree text without a key\r\n");
+  const ProjectFile project = ProjectFile::parse(bytes, QStringLiteral("P.vbp"));
+  EXPECT_EQ(project.toBytes(QStringLiteral("P.vbp")), bytes);
+}
+
+// --- Paths -----------------------------------------------------------------------------------------------
+
+class ProjectPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_directory.isValid());
+    QDir root(m_directory.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("Loja/Classes")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("Utilitarios")));
+    for (const char* file :
+         {"Loja/modPrincipal.bas", "Loja/Classes/clsCliente.cls", "Utilitarios/Utilitarios.vbp"}) {
+      QFile touch(root.filePath(QString::fromLatin1(file)));
+      ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    }
+  }
+  QString local(const char* relative) const { return m_directory.filePath(QString::fromLatin1(relative)); }
+
+  QTemporaryDir m_directory;
+};
+
+TEST_F(ProjectPathTest, ResolvesRelativeBackslashPaths) {
+  const QString project = local("Loja");
+  EXPECT_EQ(resolveProjectPath(project, QStringLiteral("modPrincipal.bas")), local("Loja/modPrincipal.bas"));
+  EXPECT_EQ(resolveProjectPath(project, QStringLiteral("Classes\\clsCliente.cls")),
+            local("Loja/Classes/clsCliente.cls"));
+  EXPECT_EQ(resolveProjectPath(project, QStringLiteral("..\\Utilitarios\\Utilitarios.vbp")),
+            local("Utilitarios/Utilitarios.vbp"));
+  EXPECT_EQ(resolveProjectPath(project, QStringLiteral(".\\Classes\\..\\modPrincipal.bas")),
+            local("Loja/modPrincipal.bas"));
+}
+
+TEST_F(ProjectPathTest, MatchesNamesCaseInsensitivelyWhenTheExactCaseIsMissing) {
+  const QString project = local("Loja");
+  EXPECT_EQ(resolveProjectPath(project, QStringLiteral("MODPRINCIPAL.BAS")), local("Loja/modPrincipal.bas"));
+  EXPECT_EQ(resolveProjectPath(project, QStringLiteral("classes\\CLSCLIENTE.cls")),
+            local("Loja/Classes/clsCliente.cls"));
+  EXPECT_EQ(resolveProjectPath(project, QStringLiteral("..\\utilitarios\\utilitarios.VBP")),
+            local("Utilitarios/Utilitarios.vbp"));
+}
+
+TEST_F(ProjectPathTest, PrefersTheExactCase) {
+  QFile other(local("Loja/MODPRINCIPAL.BAS"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  EXPECT_EQ(resolveProjectPath(local("Loja"), QStringLiteral("MODPRINCIPAL.BAS")),
+            local("Loja/MODPRINCIPAL.BAS"));
+  EXPECT_EQ(resolveProjectPath(local("Loja"), QStringLiteral("modPrincipal.bas")),
+            local("Loja/modPrincipal.bas"));
+}
+
+TEST_F(ProjectPathTest, MissingFilesComeBackAsWritten) {
+  EXPECT_EQ(resolveProjectPath(local("Loja"), QStringLiteral("Novo\\frmNovo.frm")),
+            local("Loja/Novo/frmNovo.frm"));
+  EXPECT_EQ(resolveProjectPath(local("Loja"), QStringLiteral("CLASSES\\clsNovo.cls")),
+            local("Loja/CLASSES/clsNovo.cls"));
+}
+
+TEST_F(ProjectPathTest, DrivePathsCannotBeResolved) {
+  EXPECT_EQ(resolveProjectPath(local("Loja"), QStringLiteral("C:\\Windows\\System32\\MSCOMCTL.OCX")),
+            u"C:/Windows/System32/MSCOMCTL.OCX");
+  EXPECT_EQ(resolveProjectPath(local("Loja"), QStringLiteral("\\\\servidor\\fontes\\a.bas")),
+            u"//servidor/fontes/a.bas");
+}
+
+TEST_F(ProjectPathTest, WritesPathsRelativeWithBackslashes) {
+  const QString project = local("Loja");
+  EXPECT_EQ(projectRelativePath(project, local("Loja/modPrincipal.bas")), u"modPrincipal.bas");
+  EXPECT_EQ(projectRelativePath(project, local("Loja/Classes/clsCliente.cls")), u"Classes\\clsCliente.cls");
+  EXPECT_EQ(projectRelativePath(project, local("Utilitarios/Utilitarios.vbp")),
+            u"..\\Utilitarios\\Utilitarios.vbp");
+  // Round trip.
+  EXPECT_EQ(resolveProjectPath(project, projectRelativePath(project, local("Utilitarios/Utilitarios.vbp"))),
+            local("Utilitarios/Utilitarios.vbp"));
+}
+
+}  // namespace
+}  // namespace host
