@@ -9,8 +9,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <map>
 
 namespace desktop {
 namespace {
@@ -20,6 +24,87 @@ enum Role { PropertyRole = Qt::UserRole + 1, ChoicesRole };
 QString bareClass(const QString& className) {
   const qsizetype dot = className.indexOf(u'.');
   return dot < 0 ? className : className.sliced(dot + 1);
+}
+
+/// Where the window files a property and what its pane says about it.
+struct PropertyText {
+  const char* name;
+  const char* category;
+  const char* description;
+};
+
+const PropertyText kPropertyTexts[] = {
+    {"Alignment", "Misc", "How the text is aligned: left, right or centred."},
+    {"Appearance", "Appearance", "Whether the object is drawn flat or with a 3-D border."},
+    {"AutoRedraw", "Behavior", "Whether drawing is kept in a picture that repaints the object."},
+    {"AutoSize", "Behavior", "Whether the object sizes itself to its contents."},
+    {"BackColor", "Appearance", "The colour behind the object's text and graphics."},
+    {"BackStyle", "Appearance", "Whether the background is opaque or lets what lies below show through."},
+    {"BorderColor", "Appearance", "The colour of the border."},
+    {"BorderStyle", "Appearance", "The kind of border the object has."},
+    {"BorderWidth", "Appearance", "The width of the border, in pixels."},
+    {"Cancel", "Misc", "Whether the button is chosen by the Esc key."},
+    {"Caption", "Appearance", "The text in the title bar, or on the object."},
+    {"ClipControls", "Behavior", "Whether painting is clipped to leave out the controls the object holds."},
+    {"ControlBox", "Behavior", "Whether the window has its control menu and Close button."},
+    {"Default", "Misc", "Whether the button is chosen by the Enter key."},
+    {"DrawMode", "Appearance", "How graphics methods combine their ink with what is drawn already."},
+    {"Enabled", "Behavior", "Whether the object answers to the user."},
+    {"Font", "Font", "The font of the object's text."},
+    {"ForeColor", "Appearance", "The colour of the object's text and graphics."},
+    {"Height", "Position", "The height of the object."},
+    {"HelpContextID", "Misc", "The help topic shown for the object."},
+    {"Icon", "Misc", "The picture shown for the window when it is minimized."},
+    {"Index", "Misc", "The object's number in a control array; empty for a single control."},
+    {"Interval", "Behavior", "The time between two Timer events, in milliseconds."},
+    {"KeyPreview", "Misc", "Whether the form sees key presses before its controls."},
+    {"Left", "Position", "The distance between the object and the left edge of its container."},
+    {"List", "List", "The items of the list."},
+    {"Locked", "Behavior", "Whether the text can be read but not changed."},
+    {"MaxButton", "Behavior", "Whether the window has a Maximize button."},
+    {"MaxLength", "Behavior", "The most characters the box takes; 0 for no limit."},
+    {"MinButton", "Behavior", "Whether the window has a Minimize button."},
+    {"MousePointer", "Misc", "The mouse pointer shown over the object."},
+    {"MultiLine", "Behavior", "Whether the box holds several lines of text."},
+    {"Name", "Misc", "The name code uses for the object."},
+    {"PasswordChar", "Behavior", "The character shown in place of each character typed."},
+    {"Picture", "Appearance", "The picture the object shows."},
+    {"ScaleHeight", "Scale", "The height of the inside of the object, in its own units."},
+    {"ScaleMode", "Scale", "The unit of the object's coordinates."},
+    {"ScaleWidth", "Scale", "The width of the inside of the object, in its own units."},
+    {"ScrollBars", "Appearance", "Which scroll bars the object has."},
+    {"ShowInTaskbar", "Misc", "Whether the window has a button on the taskbar."},
+    {"Sorted", "Behavior", "Whether the items are kept in alphabetical order."},
+    {"StartUpPosition", "Position", "Where the window first appears."},
+    {"Stretch", "Behavior", "Whether the picture is resized to the object's size."},
+    {"Style", "Appearance", "The look and behaviour of the object."},
+    {"TabIndex", "Behavior", "The object's place in the order the Tab key follows."},
+    {"TabStop", "Behavior", "Whether the Tab key stops at the object."},
+    {"Tag", "Misc", "Any text the program keeps with the object."},
+    {"Text", "Text", "The text the box holds."},
+    {"ToolTipText", "Misc", "The text shown when the mouse rests on the object."},
+    {"Top", "Position", "The distance between the object and the top edge of its container."},
+    {"Value", "Misc", "The state or value of the control."},
+    {"Visible", "Behavior", "Whether the object is shown."},
+    {"WhatsThisHelpID", "Misc", "The help topic of the What's This pop-up."},
+    {"Width", "Position", "The width of the object."},
+    {"WindowState", "Position", "Whether the window opens normal, minimized or maximized."},
+    {"WordWrap", "Behavior", "Whether the caption breaks into lines within the width."},
+};
+
+const PropertyText* propertyText(const QString& name) {
+  for (const PropertyText& text : kPropertyTexts)
+    if (name.compare(QLatin1StringView(text.name), Qt::CaseInsensitive) == 0) return &text;
+  return nullptr;
+}
+
+/// "Text1(0) TextBox": how the object box names a control.
+QString objectLabel(host::ControlImpl& control) {
+  const QVariant index =
+      control.hasProperty(QStringLiteral("Index")) ? control.property(QStringLiteral("Index")) : QVariant();
+  QString name = control.name();
+  if (index.isValid() && index.toInt() >= 0) name += QStringLiteral("(%1)").arg(index.toInt());
+  return name + u' ' + bareClass(control.node() ? control.node()->className() : QString());
 }
 
 /// The values an enumerated or Boolean property can take, as the grid shows them.
@@ -68,10 +153,13 @@ class ValueDelegate final : public QStyledItemDelegate {
 
 PropertiesView::PropertiesView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("propertiesWindow"));
-  m_title = new QLabel(this);
-  m_title->setObjectName(QStringLiteral("propertiesTitle"));
-  m_title->setFrameShape(QFrame::StyledPanel);
-  m_title->setContentsMargins(4, 2, 4, 2);
+  m_objects = new QComboBox(this);
+  m_objects->setObjectName(QStringLiteral("propertiesObject"));
+  m_tabs = new QTabBar(this);
+  m_tabs->setObjectName(QStringLiteral("propertiesTabs"));
+  m_tabs->addTab(QStringLiteral("Alphabetic"));
+  m_tabs->addTab(QStringLiteral("Categorized"));
+  m_tabs->setExpanding(false);
   m_table = new QTableWidget(0, 2, this);
   m_table->setObjectName(QStringLiteral("propertiesGrid"));
   m_table->horizontalHeader()->hide();
@@ -86,11 +174,28 @@ PropertiesView::PropertiesView(QWidget* parent) : QWidget(parent) {
   auto* delegate = new ValueDelegate(m_table);
   delegate->commit = [this](const QString& property, const QString& text) { applyEdit(property, text); };
   m_table->setItemDelegateForColumn(1, delegate);
+  m_description = new QLabel(this);
+  m_description->setObjectName(QStringLiteral("propertiesDescription"));
+  m_description->setFrameShape(QFrame::Panel);
+  m_description->setFrameShadow(QFrame::Sunken);
+  m_description->setWordWrap(true);
+  m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_description->setContentsMargins(3, 2, 3, 2);
+  m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 3 + 8);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
-  layout->addWidget(m_title);
-  layout->addWidget(m_table);
+  layout->addWidget(m_objects);
+  layout->addWidget(m_tabs);
+  layout->addWidget(m_table, 1);
+  layout->addWidget(m_description);
+  connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) { setCategorized(tab == 1); });
+  connect(m_table, &QTableWidget::currentCellChanged, this, [this] { describeCurrent(); });
+  connect(m_objects, &QComboBox::activated, this, [this](int index) {
+    auto* control = reinterpret_cast<host::ControlImpl*>(m_objects->itemData(index).value<quintptr>());
+    if (!control || control == m_control.get()) return;
+    Q_EMIT objectChosen(control->shared_from_this());
+  });
 }
 
 PropertiesView::~PropertiesView() = default;
@@ -166,29 +271,100 @@ void PropertiesView::clear() {
   rebuild();
 }
 
+QString PropertiesView::categoryOf(const QString& property) {
+  const PropertyText* text = propertyText(property);
+  return text ? QString::fromLatin1(text->category) : QStringLiteral("Misc");
+}
+
+void PropertiesView::setCategorized(bool categorized) {
+  if (categorized == m_categorized) return;
+  m_categorized = categorized;
+  const QSignalBlocker block(m_tabs);
+  m_tabs->setCurrentIndex(categorized ? 1 : 0);
+  rebuild();
+}
+
+void PropertiesView::fillObjects() {
+  m_objects->clear();
+  if (m_component) {
+    m_objects->addItem(m_component->Name() + QStringLiteral(" Module"));
+    return;
+  }
+  if (!m_control || !m_control->node()) return;
+  auto form = m_control->form();
+  if (!form) return;
+  // The form first, then its controls by name, as the IDE lists them.
+  auto root = std::static_pointer_cast<host::ControlImpl>(form->Root());
+  std::vector<std::shared_ptr<host::ControlImpl>> controls;
+  std::function<void(host::FormNode*)> collect = [&](host::FormNode* node) {
+    for (host::FormNode* child : node->children()) {
+      if (bareClass(child->className()) == QLatin1StringView("Menu")) continue;
+      if (auto control = form->control(child)) controls.push_back(control);
+      collect(child);
+    }
+  };
+  collect(&form->description().root());
+  std::sort(controls.begin(), controls.end(), [](const auto& a, const auto& b) {
+    return objectLabel(*a).compare(objectLabel(*b), Qt::CaseInsensitive) < 0;
+  });
+  controls.insert(controls.begin(), root);
+  for (const auto& control : controls) {
+    m_objects->addItem(objectLabel(*control),
+                       QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(control.get())));
+    if (control == m_control) m_objects->setCurrentIndex(m_objects->count() - 1);
+  }
+}
+
 void PropertiesView::rebuild() {
   m_filling = true;
+  m_table->clearSpans();
   m_table->setRowCount(0);
-  QString title;
   QStringList names;
   QString className;
   if (m_control && m_control->node()) {
     className = m_control->node()->className();
-    title = m_control->name() + QStringLiteral("  ") + bareClass(className);
     names = m_control->propertyNames();
   } else if (m_component) {
-    title = m_component->Name() + QStringLiteral("  Module");
     names = {QStringLiteral("Name")};
   }
-  m_title->setText(title);
-  // Alphabetical, with (Name) on top, as the IDE lists them.
+  fillObjects();
+  // Alphabetical, with (Name) on top, as the IDE lists them; by category, each category's rows under it.
+  const auto byName = [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  };
   names.removeAll(QStringLiteral("Name"));
-  std::sort(names.begin(), names.end(),
-            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  std::sort(names.begin(), names.end(), byName);
   if (m_control || m_component) names.prepend(QStringLiteral("Name"));
-  m_table->setRowCount(static_cast<int>(names.size()));
-  for (int row = 0; row < names.size(); ++row) {
-    const QString& name = names[row];
+  QList<QString> rows;  // property names; a category row is its name after a NUL
+  if (m_categorized) {
+    std::map<QString, QStringList> categories;
+    for (const QString& name : names)
+      categories[categoryOf(name)] << name;
+    for (auto& [category, members] : categories) {
+      rows << QChar(0) + category;
+      std::sort(members.begin(), members.end(), byName);
+      rows << members;
+    }
+  } else {
+    rows = names;
+  }
+  m_table->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < rows.size(); ++row) {
+    const QString& name = rows[row];
+    if (name.startsWith(QChar(0))) {
+      auto* header = new QTableWidgetItem(name.mid(1));
+      QFont bold = header->font();
+      bold.setBold(true);
+      header->setFont(bold);
+      header->setFlags(Qt::ItemIsEnabled);
+      header->setBackground(palette().button());
+      m_table->setItem(row, 0, header);
+      auto* empty = new QTableWidgetItem;
+      empty->setFlags(Qt::ItemIsEnabled);
+      m_table->setItem(row, 1, empty);
+      m_table->setSpan(row, 0, 1, 2);
+      continue;
+    }
     auto* key = new QTableWidgetItem(name == QLatin1StringView("Name") ? QStringLiteral("(Name)") : name);
     key->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     auto* value = new QTableWidgetItem;
@@ -204,15 +380,32 @@ void PropertiesView::rebuild() {
   }
   m_filling = false;
   refreshValues();
+  describeCurrent();
+}
+
+void PropertiesView::describeCurrent() {
+  const QTableWidgetItem* item =
+      m_table->currentRow() >= 0 ? m_table->item(m_table->currentRow(), 1) : nullptr;
+  const QString name = item ? item->data(PropertyRole).toString() : QString();
+  if (name.isEmpty()) {
+    m_description->clear();
+    return;
+  }
+  const PropertyText* text = propertyText(name);
+  m_description->setText(QStringLiteral("<b>%1</b><br>%2")
+                             .arg(name == QLatin1StringView("Name") ? QStringLiteral("(Name)") : name,
+                                  text ? QString::fromLatin1(text->description).toHtmlEscaped() : QString()));
 }
 
 void PropertiesView::refreshValues() {
   if (m_control && m_control->node()) {
     const QString className = m_control->node()->className();
-    m_title->setText(m_control->name() + QStringLiteral("  ") + bareClass(className));
+    if (m_objects->currentIndex() >= 0)
+      m_objects->setItemText(m_objects->currentIndex(), objectLabel(*m_control));
     for (int row = 0; row < m_table->rowCount(); ++row) {
       QTableWidgetItem* item = m_table->item(row, 1);
       const QString name = item->data(PropertyRole).toString();
+      if (name.isEmpty()) continue;  // a category
       QString text;
       try {
         // The Font row names the font, its own or its container's.
@@ -225,9 +418,11 @@ void PropertiesView::refreshValues() {
       }
       item->setText(text);
     }
-  } else if (m_component && m_table->rowCount() == 1) {
-    m_title->setText(m_component->Name() + QStringLiteral("  Module"));
-    m_table->item(0, 1)->setText(m_component->Name());
+  } else if (m_component && m_table->rowCount() >= 1) {
+    m_objects->setItemText(0, m_component->Name() + QStringLiteral(" Module"));
+    for (int row = 0; row < m_table->rowCount(); ++row)
+      if (m_table->item(row, 1)->data(PropertyRole).toString() == QLatin1StringView("Name"))
+        m_table->item(row, 1)->setText(m_component->Name());
   }
 }
 
@@ -272,9 +467,11 @@ bool PropertiesView::applyEdit(const QString& property, const QString& text) {
 }
 
 QString PropertiesView::shownValue(const QString& property) const {
-  for (int row = 0; row < m_table->rowCount(); ++row)
-    if (m_table->item(row, 1)->data(PropertyRole).toString().compare(property, Qt::CaseInsensitive) == 0)
+  for (int row = 0; row < m_table->rowCount(); ++row) {
+    const QString name = m_table->item(row, 1)->data(PropertyRole).toString();
+    if (!name.isEmpty() && name.compare(property, Qt::CaseInsensitive) == 0)
       return m_table->item(row, 1)->text();
+  }
   return {};
 }
 
