@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// The language server as an editor meets it, messages in and framed answers out, on generated code:
+// formatting a module of 100,000 code lines (target: under 200 ms, the editor asking for 7 spaces so that
+// nearly every line changes), and the workspace's symbols of a group of 1,000,000 code lines in 4 projects
+// (target: under 1 s, with every module read from disk: a server that has just started).
+#include "generator.h"
+#include "lsp/server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+/// A server whose answers are framed as on the wire, and counted.
+struct Session {
+  Session() : server([this](const QByteArray& body) { bytes += lsp::frame(body).size(); }, u"bench"_qs) {
+    send(u"initialize"_qs, {{u"capabilities"_qs, QJsonObject()}});
+  }
+  void send(const QString& method, const QJsonObject& params, bool request = true) {
+    QJsonObject message{{u"jsonrpc"_qs, u"2.0"_qs}, {u"method"_qs, method}, {u"params"_qs, params}};
+    if (request) message.insert(u"id"_qs, ++id);
+    server.handle(QJsonDocument(message).toJson(QJsonDocument::Compact));
+  }
+  void open(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    send(u"textDocument/didOpen"_qs,
+         {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, lsp::uriOfPath(path)},
+                                           {u"languageId"_qs, u"vb"_qs},
+                                           {u"version"_qs, 1},
+                                           {u"text"_qs, QString::fromLatin1(file.readAll())}}}},
+         false);
+  }
+  lsp::Server server;
+  qint64 bytes = 0;
+  int id = 0;
+};
+
+QString firstModule(const QString& project) {
+  QDirIterator modules(QFileInfo(project).absolutePath(), {u"*.bas"_qs});
+  return modules.hasNext() ? modules.next() : QString();
+}
+
+/// Times `work` from the request to the answer; `then` runs untimed after it (what the server does once
+/// it is idle again).
+template <class Work, class Then>
+void timed(benchmark::State& state, double targetMs, Work&& work, Then&& then) {
+  double worstMs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    then();
+    state.ResumeTiming();
+    worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  state.counters["worst_ms"] = worstMs;
+  state.counters["target_ms"] = targetMs;
+  if (worstMs >= targetMs) {
+    std::fprintf(stderr, "worst %.1f ms\n", worstMs);
+    state.SkipWithError("missed its target");
+  }
+}
+
+void BM_FormatModule100k(benchmark::State& state) {
+  const gen::TemporaryGroup corpus({100'000, 1, 1, 7});
+  const QString module = firstModule(corpus.projectFile());
+  Session session;
+  session.open(module);
+  const QJsonObject params{{u"textDocument"_qs, QJsonObject{{u"uri"_qs, lsp::uriOfPath(module)}}},
+                           {u"options"_qs, QJsonObject{{u"tabSize"_qs, 7}, {u"insertSpaces"_qs, true}}}};
+  timed(
+      state, 200,
+      [&] {
+        session.bytes = 0;
+        session.send(u"textDocument/formatting"_qs, params);
+      },
+      [&] { session.server.idle(); });
+  state.counters["answer_bytes"] = double(session.bytes);
+}
+BENCHMARK(BM_FormatModule100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A keystroke in the same module: the edit applied and the module's diagnostics published (no target).
+void BM_TypeInModule100k(benchmark::State& state) {
+  const gen::TemporaryGroup corpus({100'000, 1, 1, 7});
+  const QString module = firstModule(corpus.projectFile());
+  Session session;
+  session.open(module);
+  int version = 1;
+  const QJsonObject at{{u"line"_qs, 50'000}, {u"character"_qs, 0}};
+  for (auto _ : state)
+    session.send(
+        u"textDocument/didChange"_qs,
+        {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, lsp::uriOfPath(module)}, {u"version"_qs, ++version}}},
+         {u"contentChanges"_qs,
+          QJsonArray{QJsonObject{{u"range"_qs, QJsonObject{{u"start"_qs, at}, {u"end"_qs, at}}},
+                                 {u"text"_qs, u" "_qs}}}}},
+        false);
+}
+BENCHMARK(BM_TypeInModule100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_WorkspaceSymbols1M(benchmark::State& state) {
+  const gen::TemporaryGroup corpus({1'000'000, 200, 4, 7});
+  const QString module = firstModule(corpus.projectFile());
+  timed(
+      state, 1000,
+      [&] {
+        Session session;  // nothing read yet
+        session.open(module);
+        session.send(u"workspace/symbol"_qs, {{u"query"_qs, u"Calcular"_qs}});
+        state.counters["answer_bytes"] = double(session.bytes);
+      },
+      [] {});
+  state.counters["lines"] = double(corpus.group().codeLines);
+}
+BENCHMARK(BM_WorkspaceSymbols1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The settings' defaults, not the user's: the editor's options decide the indentation.
+  QTemporaryDir config;
+  qputenv("QUIMBEL_CONFIG_DIR", config.path().toLocal8Bit());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
