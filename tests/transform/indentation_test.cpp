@@ -139,7 +139,7 @@ TEST_F(IndenterStack, PopClosesLevelsUpToTheFirstOfTheMask) {
   }
 }
 
-TEST_F(IndenterStack, IndentationNeverGoesBelowZero) {
+TEST_F(IndenterStack, IndentationNeverGoesBelowZeroAndTheProcedureEndResetsTheLevelsAndIsLeftAlone) {
   indenter.beginDeclarations();
   QString typeLine = u"Type T"_qs;
   indenter.IndentDeclarationLine(typeLine, continued);
@@ -147,9 +147,7 @@ TEST_F(IndenterStack, IndentationNeverGoesBelowZero) {
   indenter.PopBlock(IT_ABSOLUTE);
   indenter.PopBlock(IT_ABSOLUTE);
   EXPECT_EQ(indenter.current().Indentation, 0);
-}
 
-TEST_F(IndenterStack, ProcedureEndResetsTheLevelsAndIsLeftAlone) {
   indenter.beginProcedure();
   QString ifLine = u"If a Then"_qs;
   QString endLine = u"      End Sub"_qs;
@@ -270,7 +268,7 @@ TEST(NumberColumn, WidestPrefixOfAStatementGivesTheColumn) {
   EXPECT_EQ(NumberColumnWidth(linesOf("10 x = _\n200000 + 1\n' nota _\n40000 palavras")), u"   "_qs);
 }
 
-TEST(NumberColumn, ContinuationLinesBeginningWithANumberAreIndentedAsCode) {
+TEST(NumberColumn, ContinuationLinesBeginningWithANumberAreIndentedAsCodeAndNumbersSitInTheColumn) {
   const QStringList expected = linesOf(R"(Sub T()
 10000    x = a + _
             2 * b
@@ -283,10 +281,9 @@ End Sub)");
       linesOf("Sub T()\nx = a + _\n2 * b\nFor i = 1 To _\n10\ny = i\nNext\nEnd Sub"), IndentMode::Spaces, 3);
   EXPECT_EQ(once, expected);
   EXPECT_EQ(numberedAndIndented(once, IndentMode::Spaces, 3), expected);
-}
 
-TEST(NumberColumn, NumberedProcedureIsAlignedInASixCharacterColumn) {
-  const QStringList expected = linesOf(R"(Sub Foo()
+  // A numbered procedure is aligned in a six-character column.
+  const QStringList aligned = linesOf(R"(Sub Foo()
 10000    x = 1
 10005    If a Then
 10010       b = 1
@@ -300,7 +297,7 @@ End Sub)");
   const QStringList input = linesOf(
       "Sub Foo()\n10000 x = 1\n10005 If a Then\n10010 b = 1\n10015 End If\nErro:\n5 y = 1\n20: z = 1\n"
       "30 ' nota\n10020 MsgBox \"a:b\"\nEnd Sub");
-  EXPECT_EQ(indented(input), expected);
+  EXPECT_EQ(indented(input), aligned);
 }
 
 // --- Declarations ---
@@ -344,10 +341,8 @@ TEST(IndentChanges, OnlyLinesWhoseTextDiffersAreReported) {
       linesOf("Sub T()\n   a = 1\n\n   b = 2\n   c = 3\n   d = 4\n   e = 5\n   \nEnd Sub");
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(indentProcedure(lines, indenter), 0);
-}
 
-TEST(IndentChanges, NumberColumnPaddingIsComparedToo) {
-  Indenter indenter(IndentMode::Spaces, 3);
+  // The padding of the number column is compared too.
   indenter.beginProcedure(u"      "_qs);
   bool continued = false;
   QString aligned = u"10000    x = 1"_qs;

@@ -181,16 +181,11 @@ TEST(NumberLineOverflow, PassingEitherLimitThrowsAnObjectModelOverflowAndChanges
     EXPECT_EQ(number, sample.number);
     EXPECT_FALSE(continuation);
   }
-}
-
-TEST(NumberLineOverflow, LinesThatTakeNoNumberDoNotOverflow) {
-  Numbered n = numberOne(u"10 ' nota"_qs, kMax);
-  EXPECT_EQ(n.line, u"' nota"_qs);
-  n = numberOne(u"Case 1"_qs, kMax);
-  EXPECT_FALSE(n.changed);
-  n = numberOne(u"10"_qs, kMax);
-  EXPECT_EQ(n.line, QString());
-  EXPECT_EQ(n.number, kMax);
+  // Lines that take no number do not overflow.
+  EXPECT_EQ(numberOne(u"10 ' nota"_qs, kMax).line, u"' nota"_qs);
+  EXPECT_FALSE(numberOne(u"Case 1"_qs, kMax).changed);
+  EXPECT_EQ(numberOne(u"10"_qs, kMax).line, QString());
+  EXPECT_EQ(numberOne(u"10"_qs, kMax).number, kMax);
 }
 
 // --- Removing numbers ---
@@ -238,7 +233,7 @@ TEST(UnnumberLineContinuation, BlankLineEndsTheContinuationAndTheSingleLineRuleT
 
 // --- Whole procedures ---
 
-TEST(NumberProcedureWalk, NumbersTheBodyBetweenAContinuedHeaderAndTheEndLine) {
+TEST(NumberProcedureWalk, NumbersTheBodyBetweenAContinuedHeaderAndTheEndLineAndRenumbersPerProcedure) {
   // Trailing blank lines and the End line are left alone.
   EXPECT_EQ(
       numberProcedure(
@@ -247,9 +242,6 @@ TEST(NumberProcedureWalk, NumbersTheBodyBetweenAContinuedHeaderAndTheEndLine) {
       linesOf(
           "Private Function Soma(ByVal a As Long, _\n    ByVal b As Long, _\n    ByVal c As Long) As Long\n"
           "10000     Soma = a + b + c\n10005      Else\nEnd Function\n\n   "));
-}
-
-TEST(NumberProcedureWalk, RenumberingReplacesOldNumbersAndRestartsPerProcedure) {
   EXPECT_EQ(numberProcedure(linesOf("Sub A()\n10 x = 1\n20: y = 2\nEnd Sub"), 100, 10),
             linesOf("Sub A()\n100 x = 1\n110 y = 2\nEnd Sub"));
   EXPECT_EQ(numberProcedure(linesOf("Sub B()\nz = 3\nEnd Sub"), 100, 10)[1], u"100 z = 3"_qs);

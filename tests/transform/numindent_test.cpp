@@ -79,27 +79,25 @@ TEST(CNumIndent, TheProcedureAtTheCaretAloneChangesAndACaretOutsideEveryProcedur
   EXPECT_EQ(linesOf(*s.second), kSecond);
 }
 
-TEST(CNumIndent, CancelDuringAProjectRunHidesTheBarAndRaisesNoFinished) {
-  Scene s;
-  s.command.setYieldInterval({});
-  // The first module's procedure moves the bar: the user cancels then, before the second module.
-  s.bar.onValue = [&](int value) {
-    if (value > 0) s.command.Cancel();
-  };
-  s.command.DoIt(PROG_PROJECT, &s.bar, 10000, 5, false, 1, true);
-  EXPECT_EQ(linesOf(*s.second), kSecond);
-  EXPECT_FALSE(s.bar.isVisible());
-  EXPECT_EQ(s.events.seen, std::vector<QString>{u"Begining"_qs});
-}
-
-TEST(CNumIndent, ACancelFromWorkTheLoopRunsStopsTheWalkBeforeItChangesAnything) {
-  Scene s;
-  // The first yield of the run lets the IDE's loop run the click on Cancel.
-  s.ide.vbe->manualLoop()->post([&] { s.command.Cancel(); });
-  s.command.DoIt(PROG_PROJECT, &s.bar, 10000, 5, false, 1, true);
-  EXPECT_EQ(linesOf(*s.first), kFirst);
-  EXPECT_EQ(linesOf(*s.second), kSecond);
-  EXPECT_EQ(s.events.seen, std::vector<QString>{u"Begining"_qs});
+TEST(CNumIndent, ACancelStopsTheRunHidesTheBarAndRaisesNoFinished) {
+  for (const bool fromTheLoop : {false, true}) {
+    Scene s;
+    if (fromTheLoop) {
+      // The first yield of the run lets the IDE's loop run the click on Cancel: nothing changes.
+      s.ide.vbe->manualLoop()->post([&] { s.command.Cancel(); });
+    } else {
+      // The first module's procedure moves the bar: the user cancels then, before the second module.
+      s.command.setYieldInterval({});
+      s.bar.onValue = [&](int value) {
+        if (value > 0) s.command.Cancel();
+      };
+    }
+    s.command.DoIt(PROG_PROJECT, &s.bar, 10000, 5, false, 1, true);
+    EXPECT_EQ(linesOf(*s.first), fromTheLoop ? kFirst : kFirstDone);
+    EXPECT_EQ(linesOf(*s.second), kSecond);
+    EXPECT_FALSE(s.bar.isVisible());
+    EXPECT_EQ(s.events.seen, std::vector<QString>{u"Begining"_qs});
+  }
 }
 
 TEST(CNumIndent, AFailureOfTheRunItselfIsAnErrorEventNamingDoIt) {
