@@ -78,13 +78,11 @@ TEST(AddMenuItem, AppendsOrInsertsATemporaryButtonWithItsPicture) {
 TEST(IdeMode, ReadFromTheStandardBarsContinueAndEnd) {
   auto vbe = host::VbeImpl::create();
   CEnvUtils utils(*vbe);
-  EXPECT_EQ(utils.IdeMode(), ide::IdeMode::Design);
-  vbe->setMode(ide::IdeMode::Run);
-  EXPECT_EQ(utils.IdeMode(), ide::IdeMode::Run);
-  vbe->setMode(ide::IdeMode::Break);
-  EXPECT_EQ(utils.IdeMode(), ide::IdeMode::Break);
-  vbe->setMode(ide::IdeMode::Design);
-  EXPECT_EQ(utils.IdeMode(), ide::IdeMode::Design);
+  for (const ide::IdeMode mode :
+       {ide::IdeMode::Design, ide::IdeMode::Run, ide::IdeMode::Break, ide::IdeMode::Design}) {
+    vbe->setMode(mode);
+    EXPECT_EQ(utils.IdeMode(), mode);
+  }
   // A "Continue" button put back after being removed is found again.
   auto standard = vbe->CommandBars()->Item(u"Standard"_qs)->Controls();
   standard->Item(u"Continue"_qs)->Delete();

@@ -15,7 +15,7 @@ constexpr unsigned kCtrl = ide::mod::Control;
 constexpr unsigned kAlt = ide::mod::Alt;
 constexpr unsigned kShift = ide::mod::Shift;
 
-TEST(HotKeyRouting, DigitsWithCtrlOrCtrlShiftGoToTheCopyBuffers) {
+TEST(HotKeyRouting, DigitsWithCtrlOrCtrlShiftGoToTheCopyBuffersLettersToTheMacros) {
   for (unsigned key = '0'; key <= '9'; ++key) {
     EXPECT_EQ(routeHotKey(key, kCtrl), HotKeyRoute::CopyBuffers) << key;
     EXPECT_EQ(routeHotKey(key, kCtrl | kShift), HotKeyRoute::CopyBuffers) << key;
@@ -23,9 +23,7 @@ TEST(HotKeyRouting, DigitsWithCtrlOrCtrlShiftGoToTheCopyBuffers) {
     EXPECT_EQ(routeHotKey(key, kShift), HotKeyRoute::PassOn) << key;
     EXPECT_EQ(routeHotKey(key, kCtrl | kAlt | kShift), HotKeyRoute::PassOn) << key;
   }
-}
-
-TEST(HotKeyRouting, LettersGoToTheMacrosExceptTheEditorsOwnCombinations) {
+  // Letters go to the macros, except the editor's own combinations.
   const QString ctrlAltExcluded = u"ICJVX"_qs;
   const QString ctrlShiftExcluded = u"FCIJVX"_qs;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

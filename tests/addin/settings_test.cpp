@@ -15,7 +15,7 @@
 namespace addin::test {
 namespace {
 
-TEST(MachineConfig, TheInstallationPathIsTrimmedAndEndsInASlash) {
+TEST(MachineConfig, TheInstallationPathIsTrimmedAndEndsInASlashAndOnlyReadAccessIsAskedFor) {
   AddInEnvironment environment;
   MachineConfigFile config(environment.machineConfigPath());
   environment.writeMachineConfig(
@@ -27,11 +27,8 @@ TEST(MachineConfig, TheInstallationPathIsTrimmedAndEndsInASlash) {
   EXPECT_EQ(installationDirectory(config), QString());
   EXPECT_TRUE(config.canRead());
   EXPECT_EQ(MachineConfigFile::defaultPath(), environment.machineConfigPath()) << "the variable overrides";
-}
 
-TEST(MachineConfig, OnlyReadAccessIsAskedFor) {
-  AddInEnvironment environment;
-  MachineConfigFile config(environment.machineConfigPath());
+  // Only read access is asked for.
   QFile before(environment.machineConfigPath());
   ASSERT_TRUE(before.open(QIODevice::ReadOnly));
   const QByteArray contents = before.readAll();
