@@ -185,7 +185,7 @@ struct Window {
   }
 };
 
-TEST(FindWindow, AnEmptyTextDoesNothingAndTheRowsStay) {
+TEST(FindWindow, AnEmptyTextDoesNothingAndTheRowsStayThenCloseHidesItAndKeepsTheOptions) {
   Window window;
   EXPECT_EQ(window.form.windowTitle(), u"Quimbel - Localizar Estendido"_qs);
   window.form.cmdFind()->click();
@@ -196,6 +196,24 @@ TEST(FindWindow, AnEmptyTextDoesNothingAndTheRowsStay) {
   window.form.cmdFind()->click();
   EXPECT_EQ(window.keys().size(), 5);
   EXPECT_FALSE(window.form.cmdCancel()->isEnabled());
+
+  window.form.txtSearch()->setText(u"Total"_qs);
+  window.form.OpSearch(2)->setChecked(true);
+  window.form.ckWholeWd()->setChecked(true);
+  window.form.cmdFind()->click();
+  EXPECT_EQ(window.form.results().rowCount(), 3);
+  window.form.cmdClose()->click();
+  EXPECT_FALSE(window.form.isVisible());
+  EXPECT_EQ(window.form.lblResults()->text(), u"Resultados:"_qs);
+  EXPECT_TRUE(window.form.txtSearch()->text().isEmpty());
+  EXPECT_EQ(window.form.results().rowCount(), 0);
+  EXPECT_TRUE(window.form.statusText().isEmpty());
+  window.form.Show(u"Valor"_qs);
+  EXPECT_TRUE(window.form.OpSearch(2)->isChecked());
+  EXPECT_TRUE(window.form.ckWholeWd()->isChecked());
+  EXPECT_EQ(window.form.txtSearch()->text(), u"Valor"_qs);
+  window.form.Show(u"duas\r\nlinhas"_qs);
+  EXPECT_EQ(window.form.txtSearch()->text(), u"Valor"_qs);
 }
 
 TEST(FindWindow, StopDuringAllProjectsKeepsTheRowsFoundAndCountsThem) {
@@ -218,7 +236,7 @@ TEST(FindWindow, StopDuringAllProjectsKeepsTheRowsFoundAndCountsThem) {
   EXPECT_FALSE(window.form.searching());
 }
 
-TEST(FindWindow, WithWildcardsTheGreyedMatchCaseBoxDoesNotFailTheSearch) {
+TEST(FindWindow, WithWildcardsTheGreyedMatchCaseBoxDoesNotFailTheSearchAndABadPatternIsTold) {
   Window window;
   window.form.ckMatchCase()->setChecked(true);
   window.form.ckPattern()->click();
@@ -227,39 +245,15 @@ TEST(FindWindow, WithWildcardsTheGreyedMatchCaseBoxDoesNotFailTheSearch) {
   window.form.cmdFind()->click();
   EXPECT_TRUE(window.scene.boxes().isEmpty());
   EXPECT_EQ(window.form.results().rowCount(), 3);  // "Total = Valor * 1", "Total = 0", "total = TOTAL + 1"
-  window.form.ckPattern()->click();
-  EXPECT_TRUE(window.form.ckMatchCase()->isEnabled());
-}
-
-TEST(FindWindow, AnInvalidPatternSaysSoAndEndsTheSearch) {
-  Window window;
-  window.form.ckPattern()->setChecked(true);
+  // An invalid pattern says so and ends the search.
   window.form.txtSearch()->setText(u"Total[0-9"_qs);
   window.form.cmdFind()->click();
   EXPECT_EQ(window.scene.boxes(),
             (QStringList{u"48 Erro na localização de texto.\n93 Invalid pattern string"_qs}));
   EXPECT_EQ(window.form.statusText(), u"Pesquisa completada ... 0 linhas localizadas"_qs);
   EXPECT_TRUE(window.form.cmdFind()->isEnabled());
-}
-
-TEST(FindWindow, CloseHidesItPutsBackTheResultsCaptionAndKeepsTheOptions) {
-  Window window;
-  window.form.OpSearch(2)->setChecked(true);
-  window.form.ckWholeWd()->setChecked(true);
-  window.form.cmdFind()->click();
-  EXPECT_EQ(window.form.results().rowCount(), 3);
-  window.form.cmdClose()->click();
-  EXPECT_FALSE(window.form.isVisible());
-  EXPECT_EQ(window.form.lblResults()->text(), u"Resultados:"_qs);
-  EXPECT_TRUE(window.form.txtSearch()->text().isEmpty());
-  EXPECT_EQ(window.form.results().rowCount(), 0);
-  EXPECT_TRUE(window.form.statusText().isEmpty());
-  window.form.Show(u"Valor"_qs);
-  EXPECT_TRUE(window.form.OpSearch(2)->isChecked());
-  EXPECT_TRUE(window.form.ckWholeWd()->isChecked());
-  EXPECT_EQ(window.form.txtSearch()->text(), u"Valor"_qs);
-  window.form.Show(u"duas\r\nlinhas"_qs);
-  EXPECT_EQ(window.form.txtSearch()->text(), u"Valor"_qs);
+  window.form.ckPattern()->click();
+  EXPECT_TRUE(window.form.ckMatchCase()->isEnabled());
 }
 
 TEST(FindWindow, ADoubleClickOpensTheOccurrenceAndMinimisesTheWindow) {
