@@ -488,24 +488,6 @@ TEST(FindCommand, ListsWhatTheAddInListsInTheSameOrder) {
   }
 }
 
-TEST(FindCommand, RowsPointAtTheLineAndColumnInTheFile) {
-  ExampleCopy example;
-  Tool tool;
-  const Result result = tool.run({u"find"_qs, u"cliente"_qs, u"Demo.vbg"_qs}, example.path({}));
-  ASSERT_EQ(result.code, 0);
-  for (const QString& row : lines(result.out)) {
-    // path:line:column: text, the line counted in the file (headers and hidden attributes included)
-    const QStringList place = row.section(u": "_qs, 0, 0).split(u':');
-    ASSERT_EQ(place.size(), 3) << row.toStdString();
-    const QString line =
-        host::decodeAnsi(readBytes(example.path(place[0])).split('\n').value(place[1].toInt() - 1))
-            .chopped(1);
-    EXPECT_EQ(line.trimmed(), row.section(u": "_qs, 1)) << row.toStdString();
-    EXPECT_EQ(line.mid(place[2].toInt() - 1, 7).toLower(), u"cliente"_qs) << row.toStdString();
-  }
-  EXPECT_TRUE(result.out.contains(u"Loja/frmCliente.frm:"_qs)) << result.out.toStdString();
-}
-
 TEST(FindCommand, AMissingFileIsNamedAndTheRestIsSearched) {
   ExampleCopy example;
   QFile::remove(example.path(u"Loja/clsPedido.cls"_qs));
@@ -749,7 +731,15 @@ TEST(Json, ListAndFindParseBackWithEveryLineNamedForWhatItCounts) {
                      .arg(hit[u"file_line"_qs].toInt())
                      .arg(hit[u"column"_qs].toInt())
                      .arg(hit[u"text"_qs].toString());
+    // The line counted in the file (headers and hidden attributes included) holds the text at the column.
+    const QString line = host::decodeAnsi(readBytes(example.path(hit[u"path"_qs].toString()))
+                                              .split('\n')
+                                              .value(hit[u"file_line"_qs].toInt() - 1))
+                             .chopped(1);
+    EXPECT_EQ(line.trimmed(), hit[u"text"_qs].toString());
+    EXPECT_EQ(line.mid(hit[u"column"_qs].toInt() - 1, 7).toLower(), u"cliente"_qs);
   }
+  EXPECT_TRUE(plainRows.join(u'\n').contains(u"Loja/frmCliente.frm:"_qs));
   EXPECT_EQ(tsvRows, lines(tool.run(search + QStringList{u"--tsv"_qs}, example.path({})).out));
   EXPECT_EQ(plainRows, lines(tool.run(search, example.path({})).out));
   const Result quiet = tool.run(search + QStringList{u"-q"_qs}, example.path({}));
