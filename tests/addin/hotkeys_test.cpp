@@ -174,21 +174,8 @@ TEST(HotKeyWindow, HotKeysReachTheirClientsAndTheEditorsCombinationsGoOn) {
   EXPECT_EQ(ide.macros.log.filter(u"hotkey"_qs), (QStringList{u"macro hotkey 10"_qs, u"macro hotkey 11"_qs}));
 }
 
-TEST(HotKeyWindow, ClosingTheCarryingCodeWindowUnregistersTheHotKeys) {
-  HotKeyIde ide;
-  const ide::HWnd window = ide.show(ide.one);
-  ide.keeper->followFocus();
-  ASSERT_EQ(ide.keeper->SubclassedWnd(), window);
-  ide.one->CodeModule()->CodePane()->Window()->Close();
-  EXPECT_EQ(ide.keeper->SubclassedWnd(), 0u);
-  EXPECT_FALSE(ide.keeper->IsSubclassed());
-  EXPECT_EQ(ide.destroyed, 1);
-  EXPECT_EQ(ide.copyBuffers.registeredOn, 0u);
-  EXPECT_EQ(ide.macros.registeredOn, 0u);
-  EXPECT_EQ(ide.copyBuffers.log.back(), u"copy unregister"_qs);
-}
-
-TEST(HotKeyWindow, TheComponentRuleMovesTheProcedureOntoTheFocusedCodeWindowOrTakesItOff) {
+TEST(HotKeyWindow,
+     TheComponentRuleMovesTheProcedureOntoTheFocusedCodeWindowOrTakesItOffClosingItUnregisters) {
   HotKeyIde ide;
   const ide::HWnd first = ide.show(ide.one);
   ide.keeper->moveToFocusedCodeWindow();
@@ -202,6 +189,18 @@ TEST(HotKeyWindow, TheComponentRuleMovesTheProcedureOntoTheFocusedCodeWindowOrTa
   ide.keeper->moveToFocusedCodeWindow();
   EXPECT_EQ(ide.keeper->SubclassedWnd(), 0u);
   EXPECT_EQ(ide.windows().hotKeyCount(first), 0);
+
+  // Closing the code window that carries the procedure unregisters the hotkeys.
+  ide.windows().setFocus(first);
+  ide.keeper->moveToFocusedCodeWindow();
+  ASSERT_EQ(ide.keeper->SubclassedWnd(), first);
+  ide.one->CodeModule()->CodePane()->Window()->Close();
+  EXPECT_EQ(ide.keeper->SubclassedWnd(), 0u);
+  EXPECT_FALSE(ide.keeper->IsSubclassed());
+  EXPECT_EQ(ide.destroyed, 1);
+  EXPECT_EQ(ide.copyBuffers.registeredOn, 0u);
+  EXPECT_EQ(ide.macros.registeredOn, 0u);
+  EXPECT_EQ(ide.copyBuffers.log.back(), u"copy unregister"_qs);
 }
 
 TEST(HotKeyWindow, InSdiDisplayCodeWindowsAreFoundAtTheTopLevel) {
