@@ -82,16 +82,10 @@ class Tool {
 
 // A small module in Windows-1252 with CRLF line ends (the accents are written as their code-page bytes).
 const QByteArray kCalculo =
-    "Attribute VB_Name = \"Calculo\"\r\n"
-    "Option Explicit\r\n"
-    "' C\xE1lculo de pre\xE7os\r\n"
-    "Public Function Preco(ByVal x As Currency) As Currency\r\n"
-    "    If x > 0 Then\r\n"
-    "        Preco = x * 1.1 ' acr\xE9scimo\r\n"
-    "    Else\r\n"
-    "        Preco = 0\r\n"
-    "    End If\r\n"
-    "End Function\r\n";
+    "Attribute VB_Name = \"Calculo\"\r\nOption Explicit\r\n' C\xE1lculo de pre\xE7os\r\n"
+    "Public Function Preco(ByVal x As Currency) As Currency\r\n    If x > 0 Then\r\n"
+    "        Preco = x * 1.1 ' acr\xE9scimo\r\n    Else\r\n        Preco = 0\r\n    End If\r\nEnd "
+    "Function\r\n";
 
 // A directory holding Calculo.bas.
 struct Workspace {
@@ -784,14 +778,9 @@ TEST(FileLines, EachNewNumberIsTheLineOfTheFileThatHoldsIt) {
 TEST(Inputs, FoldersStandForTheirFilesEachFileIsDoneOnceAndMissingFilesLeaveTheResultVisible) {
   ExampleCopy copy;
   Tool tool;
-  const QStringList named{u"."_qs,
-                          u"Loja/Loja.vbp"_qs,
-                          u"Loja/modPersistencia.bas"_qs,
-                          u"Loja/../Loja/clsPedido.cls"_qs,
-                          u"--exclude"_qs,
-                          u"Utilitarios"_qs,
-                          u"--exclude"_qs,
-                          u"frm*.frm"_qs};
+  const QStringList named =
+      u". Loja/Loja.vbp Loja/modPersistencia.bas Loja/../Loja/clsPedido.cls "
+      u"--exclude Utilitarios --exclude frm*.frm"_qs.split(u' ');
   const Result check = tool.run(QStringList{u"number"_qs, u"--check"_qs} + named, copy.path({}));
   EXPECT_EQ(check.code, 1);
   const QStringList changing = lines(check.out);

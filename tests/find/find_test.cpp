@@ -25,18 +25,12 @@ namespace find {
 namespace {
 
 // Two projects, like the code programmers search: line numbers, labels, GoTo, accented text.
-const QStringList kPedidos = {
-    u"Option Explicit"_qs,
-    u"Private Const MARCA As String = \"aaaa\""_qs,  // 2: three "aa" in the declarations
-    QString(),
-    u"Public Function Total(ByVal Valor As Currency) As Currency"_qs,
-    u"10    On Error GoTo Erro"_qs,
-    u"20    Total = Valor * 1.1 ' acréscimo"_qs,
-    u"      Exit Function"_qs,
-    u"Erro:"_qs,
-    u"\t30  Total = 0   "_qs,  // 9
-    u"End Function"_qs,
-};
+// Line 2 holds three "aa" in the declarations; line 9 ends in blanks.
+const QStringList kPedidos =
+    u"Option Explicit|Private Const MARCA As String = \"aaaa\"||"
+    u"Public Function Total(ByVal Valor As Currency) As Currency|10    On Error GoTo Erro|"
+    u"20    Total = Valor * 1.1 ' acréscimo|      Exit Function|Erro:|\t30  Total = 0   |End Function"_qs
+        .split(u'|');
 const QStringList kDatas = {u"Sub Somar()"_qs, u"  total = TOTAL + 1"_qs, u"End Sub"_qs};
 
 struct Scene {
