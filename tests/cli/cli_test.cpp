@@ -245,41 +245,31 @@ TEST(Rewriting, OptionsLeftOutComeFromTheDialogsSettings) {
   tool.setSetting(common::setting::Interval, u"50"_qs);
   tool.setSetting(common::setting::Indentation, u"2"_qs);
   tool.setSetting(common::setting::UseOption, u"1"_qs);
-  const QByteArray module =
-      "Attribute VB_Name = \"M\"\r\nSub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub\r\n";
-
-  Workspace numbered(module);
-  const Result result = tool.run({u"number"_qs, numbered.file});
-  EXPECT_EQ(result.code, 0);
-  EXPECT_TRUE(result.out.isEmpty()) << "a rewrite prints nothing";
-  EXPECT_EQ(
-      numbered.bytes(),
-      QByteArray(
-          "Attribute VB_Name = \"M\"\r\nSub A()\r\n500 If x Then\r\n550 y = 1\r\n600 End If\r\nEnd Sub\r\n"));
-
-  Workspace indented(module);
-  EXPECT_EQ(tool.run({u"indent"_qs, indented.file}).code, 0);
-  EXPECT_EQ(
-      indented.bytes(),
-      QByteArray(
-          "Attribute VB_Name = \"M\"\r\nSub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd Sub\r\n"));
-
-  Workspace both(module);
-  EXPECT_EQ(tool.run({u"numindent"_qs, both.file}).code, 0);
-  EXPECT_EQ(both.bytes(),
-            QByteArray("Attribute VB_Name = \"M\"\r\nSub A()\r\n500   If x Then\r\n550     y = 1\r\n"
-                       "600   End If\r\nEnd Sub\r\n"));
-
-  // Given options win.
-  Workspace given(module);
-  EXPECT_EQ(tool.run({u"numindent"_qs, u"--start"_qs, u"1"_qs, u"--tabs"_qs, given.file}).code, 0);
-  EXPECT_EQ(given.bytes(),
-            QByteArray("Attribute VB_Name = \"M\"\r\nSub A()\r\n1   \tIf x Then\r\n51  \t\ty = 1\r\n"
-                       "101 \tEnd If\r\nEnd Sub\r\n"));
-
-  // Removing with numindent re-indents with an empty number column.
-  EXPECT_EQ(tool.run({u"numindent"_qs, u"--remove"_qs, given.file}).code, 0);
-  EXPECT_EQ(given.bytes(), indented.bytes());
+  // A module of one procedure, Sub A, holding `body`.
+  const auto module = [](const QByteArray& body) {
+    return "Attribute VB_Name = \"M\"\r\nSub A()\r\n" + body + "End Sub\r\n";
+  };
+  const QByteArray indented = "  If x Then\r\n    y = 1\r\n  End If\r\n";
+  // Each run on the module as written, but the last, which goes on from the one before.
+  const std::pair<QStringList, QByteArray> runs[] = {
+      {{u"number"_qs}, "500 If x Then\r\n550 y = 1\r\n600 End If\r\n"},
+      {{u"indent"_qs}, indented},
+      {{u"numindent"_qs}, "500   If x Then\r\n550     y = 1\r\n600   End If\r\n"},
+      // Given options win.
+      {{u"numindent"_qs, u"--start"_qs, u"1"_qs, u"--tabs"_qs},
+       "1   \tIf x Then\r\n51  \t\ty = 1\r\n101 \tEnd If\r\n"},
+      // Removing with numindent re-indents with an empty number column.
+      {{u"numindent"_qs, u"--remove"_qs}, indented},
+  };
+  Workspace work;
+  for (const auto& [arguments, body] : runs) {
+    if (!arguments.contains(u"--remove"_qs))
+      writeBytes(work.file, module("If x Then\r\ny = 1\r\nEnd If\r\n"));
+    const Result result = tool.run(arguments + QStringList{work.file});
+    EXPECT_EQ(result.code, 0) << arguments.join(u' ').toStdString();
+    EXPECT_TRUE(result.out.isEmpty()) << "a rewrite prints nothing";
+    EXPECT_EQ(work.bytes(), module(body)) << arguments.join(u' ').toStdString();
+  }
 }
 
 TEST(Rewriting, AReadOnlyFileIsRefusedWithFourAndNothingIsWritten) {
