@@ -35,22 +35,17 @@ using test::kFirst;
 using test::kSecond;
 using test::linesOf;
 
-struct Box {
-  QString prompt;
-  int style = 0;
-  friend bool operator==(const Box&, const Box&) = default;
-  friend void PrintTo(const Box& box, std::ostream* os) {
-    *os << box.style << " ";
-    PrintTo(box.prompt, os);
-  }
-};
+/// A message box as "style: prompt".
+QString box(int style, const QString& prompt) {
+  return u"%1: %2"_qs.arg(style).arg(prompt);
+}
 
 /// The message boxes the IDE showed, each titled "Quimbel".
-std::vector<Box> boxesOf(host::VbeImpl& vbe) {
-  std::vector<Box> shown;
-  for (const auto& box : vbe.headlessUi()->messageBoxes()) {
-    EXPECT_EQ(box.title, u"Quimbel"_qs);
-    shown.push_back({box.prompt, box.style});
+QStringList boxesOf(host::VbeImpl& vbe) {
+  QStringList shown;
+  for (const auto& shownBox : vbe.headlessUi()->messageBoxes()) {
+    EXPECT_EQ(shownBox.title, u"Quimbel"_qs);
+    shown << box(shownBox.style, shownBox.prompt);
   }
   return shown;
 }
@@ -67,7 +62,7 @@ struct Scene : test::TwoModules {
   }
   host::HeadlessUi& ui() { return *ide.vbe->headlessUi(); }
   host::ManualEventLoop& loop() { return *ide.vbe->manualLoop(); }
-  std::vector<Box> boxes() { return boxesOf(*ide.vbe); }
+  QStringList boxes() { return boxesOf(*ide.vbe); }
 };
 
 QString text(int id) {
@@ -169,14 +164,14 @@ TEST(LineNumberingDialog, ANonNumericBoxIsRefusedWithItsMessageAndGetsTheFocus) 
   showActive(dialog);
   dialog.txtInitial()->setText(u"12a"_qs);
   dialog.cmdAdd()->click();
-  EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(5119), ide::mb::Exclamation}}));
+  EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Exclamation, text(5119))});
   EXPECT_EQ(QApplication::focusWidget(), dialog.txtInitial());
 
   scene.ui().clearMessageBoxes();
   dialog.txtInitial()->clear();  // an empty box keeps the value last used
   dialog.txtInterval()->setText(u"x"_qs);
   dialog.cmdRemove()->click();
-  EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(5120), ide::mb::Exclamation}}));
+  EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Exclamation, text(5120))});
   EXPECT_EQ(QApplication::focusWidget(), dialog.txtInterval());
 
   EXPECT_EQ(linesOf(*scene.first), kFirst);
@@ -257,7 +252,7 @@ TEST(LineNumberingDialog, AFailureOfTheOneCommandRouteShowsTheWalksMessageAndEnd
   frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
   dialog.show();
   dialog.cmdAdd()->click();
-  EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(5123) + u" (erro 91)"_qs, ide::mb::Exclamation}}));
+  EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Exclamation, text(5123) + u" (erro 91)"_qs)});
   EXPECT_TRUE(dialog.cancelled());
   EXPECT_FALSE(dialog.isVisible());  // a cancelled run closes at once
 }
@@ -268,8 +263,8 @@ TEST(LineNumberingDialog, AWalkFailureShowsTheMessageOfTheScopeWithItsModuleAndL
   dialog.txtInitial()->setText(u"2147483647"_qs);
   dialog.cmdAdd()->click();
   EXPECT_EQ(scene.boxes(),
-            (std::vector<Box>{{text(5123) + u"\n\nMódulo %1, linha 4. (erro 6)"_qs.arg(scene.first->Name()),
-                               ide::mb::Exclamation}}));
+            QStringList{box(ide::mb::Exclamation,
+                            text(5123) + u"\n\nMódulo %1, linha 4. (erro 6)"_qs.arg(scene.first->Name()))});
 }
 
 TEST(LineNumberingDialog, CancelDuringARunEndsTheWalkAndClosesTheDialogAtOnce) {
@@ -370,7 +365,7 @@ TEST(IndentationDialog, AMissingOrInvalidSpaceCountIsRefused) {
     dialog.opIndent(0)->setFocus();
     dialog.txtSpaces()->setText(QString::fromLatin1(spaces));
     dialog.cmdIndent()->click();
-    EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(message), ide::mb::Information}})) << spaces;
+    EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Information, text(message))}) << spaces;
     EXPECT_EQ(QApplication::focusWidget(), dialog.txtSpaces());
   }
   EXPECT_EQ(linesOf(*scene.first), kFirst);
@@ -448,7 +443,7 @@ TEST(IndentationDialog, AFailedRunShowsItsMessageAndStaysOpen) {
   dialog.show();
   dialog.opIndent(1)->setChecked(true);
   dialog.cmdIndent()->click();
-  EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(5126), ide::mb::Information}}));
+  EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Information, text(5126))});
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(dialog.cmdIndent()->isEnabled());
   EXPECT_EQ(dialog.cmdCancel()->text(), u"&Fechar"_qs);
@@ -469,10 +464,9 @@ TEST(BothDialogs, ARelatedDocumentAsTheModuleChangesNothing) {
   frmIndenter indenting(scene.vbe, scene.settings, scene.options);
   indenting.opIndent(1)->setChecked(true);
   indenting.cmdIndent()->click();
-  const std::vector<Box> boxes = boxesOf(*scene.vbe);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].prompt.startsWith(text(5129)));
-  EXPECT_EQ(boxes[0].style, ide::mb::Exclamation);
+  const QStringList boxes = boxesOf(*scene.vbe);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].startsWith(box(ide::mb::Exclamation, text(5129))));
   EXPECT_EQ(scene.code(), u"x = 1"_qs);
 }
 
@@ -487,9 +481,9 @@ TEST(IndentationDialog, ALineTheOneCommandRouteWouldGrowTooLongIsNamedInTheWalks
   dialog.cmdIndent()->click();
   EXPECT_EQ(
       scene.boxes(),
-      (std::vector<Box>{{text(5129) + u"\n\nMódulo %1, linha 3. A linha passaria de 1023 caracteres."_qs.arg(
-                                          module->Name()),
-                         ide::mb::Exclamation}}));
+      QStringList{box(ide::mb::Exclamation,
+                      text(5129) + u"\n\nMódulo %1, linha 3. A linha passaria de 1023 caracteres."_qs.arg(
+                                       module->Name()))});
   EXPECT_EQ(linesOf(*module)[2].size(), 1023);
 }
 
