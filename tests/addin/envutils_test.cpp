@@ -28,8 +28,13 @@ struct ModuleIde {
   CEnvUtils utils{*vbe};
 };
 
-TEST(GetSelectedText, OneLineSeveralLinesAndNoSelection) {
+TEST(GetSelectedTextAndPropertyType, OneLineSeveralLinesNoSelectionAndTheKindWhoseLinesHoldTheLine) {
   ModuleIde ide;
+  auto module = ide.component->CodeModule();
+  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Valor"_qs, 4), ide::ProcKind::Get);
+  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Valor"_qs, 8), ide::ProcKind::Let);
+  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Objeto"_qs, 11), ide::ProcKind::Set);
+  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Inexistente"_qs, 4), ide::ProcKind::Proc);
   // Line 1 "Option Explicit", line 2 "Private m As Long", line 3 "Public Property Get Valor() As Long".
   ide.pane->SetSelection(1, 8, 1, 16);
   EXPECT_EQ(ide.utils.GetSelectedText(), u"Explicit"_qs);
@@ -41,15 +46,6 @@ TEST(GetSelectedText, OneLineSeveralLinesAndNoSelection) {
   EXPECT_EQ(ide.utils.GetSelectedText(), QString());
   ide.pane->Window()->Close();
   EXPECT_EQ(ide.utils.GetSelectedText(), QString()) << "no code window";
-}
-
-TEST(GetPropertyType, TheKindWhoseLinesHoldTheLine) {
-  ModuleIde ide;
-  auto module = ide.component->CodeModule();
-  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Valor"_qs, 4), ide::ProcKind::Get);
-  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Valor"_qs, 8), ide::ProcKind::Let);
-  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Objeto"_qs, 11), ide::ProcKind::Set);
-  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Inexistente"_qs, 4), ide::ProcKind::Proc);
 }
 
 TEST(AddMenuItem, AppendsOrInsertsATemporaryButtonWithItsPicture) {

@@ -51,15 +51,14 @@ TEST(MachineConfig, TheInstallationPathIsTrimmedAndEndsInASlashAndOnlyReadAccess
 // ---------------------------------------------------------------------------------------------------
 // Help
 
-TEST(Help, TheBuildHasAPageForEveryHelpContext) {
+TEST(Help, TheBuildHasAPageForEveryHelpContextAndAPageThatCannotBeShownIsReported) {
   const QString share = QStringLiteral(QUIMBEL_BUILD_SHARE_DIR) + u'/';
   for (const int context : {0, 4, 5, 11, 16})
     EXPECT_TRUE(QFileInfo(helpPagePath(share, context)).isFile()) << context;
   EXPECT_EQ(helpPagePath(share, 99), QString());
   EXPECT_TRUE(QFileInfo(helpPagePath(share)).isFile());
-}
 
-TEST(Help, APageThatIsMissingOrCannotBeOpenedIsReported) {
+  // A page that is missing or cannot be opened is reported.
   AddInEnvironment environment;
   host::HeadlessUi ui;
   const QString install = environment.installDir() + u'/';

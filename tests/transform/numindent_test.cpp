@@ -100,7 +100,7 @@ TEST(CNumIndent, ACancelStopsTheRunHidesTheBarAndRaisesNoFinished) {
   }
 }
 
-TEST(CNumIndent, AFailureOfTheRunItselfIsAnErrorEventNamingDoIt) {
+TEST(CNumIndent, AFailureOfTheRunOrANumberPastTheLargestIsOneErrorEventNamingWhereItFailed) {
   Ide ide;
   CNumIndent command(ide.vbe);
   Events events(command);
@@ -109,9 +109,8 @@ TEST(CNumIndent, AFailureOfTheRunItselfIsAnErrorEventNamingDoIt) {
   EXPECT_EQ(events.seen[1], u"91 %1\nem CNumIndent_DoIt, linha: 0"_qs.arg(
                                 ide::standardDescription(ide::err::ObjectVariableNotSet)));
   EXPECT_EQ(events.seen[2], u"Finished"_qs);
-}
 
-TEST(CNumIndent, ANumberPastTheLargestStopsTheRunWithOneErrorNamingTheScope) {
+  // A number past the largest stops the run with one error naming the scope.
   Scene s;
   s.command.DoIt(PROG_PROJECT, &s.bar, std::numeric_limits<qint32>::max(), 1, false, 1, true);
   ASSERT_EQ(s.events.seen.size(), 3u);

@@ -187,7 +187,7 @@ TEST(NumberingWalk, ANumberPastTheLargestStopsTheRunWithTheMessageOfItsScope) {
 // ---------------------------------------------------------------------------------------------------
 // Indentation
 
-TEST(IndentationWalk, ProgressCountsLinesOutsideTheDeclarations) {
+TEST(IndentationWalk, ProgressCountsLinesOutsideTheDeclarationsAndNumIndentPutsAContinuedHeaderInTheColumn) {
   Ide ide;
   auto module = ide.addModule(kModule);
   ide.vbe->selectComponent(std::dynamic_pointer_cast<host::ComponentImpl>(module->Parent()));
@@ -198,6 +198,13 @@ TEST(IndentationWalk, ProgressCountsLinesOutsideTheDeclarations) {
   IndentationWalk(run.context, IndentMode::Tabs, 1).IndentModule(module);
   // Alpha advances by its 23 lines, Beta by 5; the declarations would pass the end, which stops the bar.
   EXPECT_EQ(run.bar.values, (std::vector<int>{0, 23, 28}));
+
+  // Numbered and indented, a continued header sits in the number column.
+  NumIndentWalk(run.context, 10000, 5, IndentMode::Tabs, 1, true).NumIndentModule(module);
+  const QString column(6, u' ');
+  EXPECT_EQ(linesOf(*module).mid(3, 4),
+            (QStringList{kModule[3], column + u"\tByVal b As Long, _"_qs, column + u"\tByVal c As Long)"_qs,
+                         u"10000 \tDim x As Long"_qs}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -287,20 +294,6 @@ TEST(Walks, ALineThatWouldGrowTooLongIsPassedOverAndTheWalkGoesOn) {
     EXPECT_EQ(run.failures.lines[0].error.number(), ide::err::LineTooLong) << c.operation;
     EXPECT_TRUE(run.failures.walks.empty()) << c.operation;
   }
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Number-and-indent
-
-TEST(NumIndentWalk, AContinuedHeaderSitsInTheNumberColumn) {
-  Ide ide;
-  auto module = ide.addModule(kModule);
-  Walk run;
-  NumIndentWalk(run.context, 10000, 5, IndentMode::Tabs, 1, true).NumIndentModule(module);
-  const QString column(6, u' ');
-  EXPECT_EQ(linesOf(*module).mid(3, 4),
-            (QStringList{kModule[3], column + u"\tByVal b As Long, _"_qs, column + u"\tByVal c As Long)"_qs,
-                         u"10000 \tDim x As Long"_qs}));
 }
 
 // ---------------------------------------------------------------------------------------------------
