@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Properties of the code index and the four walks on generated modules written the way real VB6 code is:
 // conditional compilation around whole procedures and around headers, continuations after a blank or a
-// tab, continued comments, one-line procedures, labels, numeric labels and their jumps, Type and Enum
-// blocks, nested blocks, member names like keywords, letters of the ANSI code page.
+// tab, continued comments, continued If headers and Case lines, one-line procedures, labels, numeric
+// labels and their jumps, Type and Enum blocks, nested blocks and closers without their opener, comments
+// after block keywords, member names like keywords, letters of the ANSI code page.
 #include "modelfixture.h"
 #include "syntax/line.h"
 #include "transform/indentwalk.h"
@@ -88,8 +89,8 @@ class MessyModule {
             add(u"Private Declare Function GetTickCount Lib \"kernel32\" () As Long"_qs);
             break;
           }
-          add(u"#If Win32 Then"_qs),
-              add(u"Private Declare Function GetTickCount Lib \"kernel32\" () As Long"_qs, 1);
+          add(u"#If Win32 Then"_qs);
+          add(u"Private Declare Function GetTickCount Lib \"kernel32\" () As Long"_qs, 1);
           add(u"#Else"_qs), add(u"  Private Declare Function Foo Lib \"x\""_qs + mark(), 1);
           add(u"(ByVal a As Long) As Long"_qs, 2), add(u"#End If"_qs);
           break;
