@@ -116,6 +116,7 @@ TEST(LifeCycle, UnloadingAndLoadingAgainLeavesOnePopupOneToolBarAndOneTimer) {
   auto& addIn = ide.registerAddIn(false);
   addIn.setConnect(true);
   ASSERT_TRUE(addIn.Connect());
+  EXPECT_EQ(ide.ui().splashHistory().size(), 2u) << "a load by hand shows the splash too";
   const QString loaded = ide.bars();
   addIn.setConnect(false);
   ide.loop().DoEvents();
