@@ -56,20 +56,15 @@ int quimbelToolBars(ide::VBE& vbe);
 /// Loads the real add-in library into the IDE model and drives it.
 host::AddInImpl& registerRealAddIn(host::VbeImpl& vbe, bool loadAtStartup);
 
-/// The IDE's add-in object for a linked Connect: records what the add-in asks of it.
+/// The IDE's add-in object for a linked Connect: keeps the connection state the add-in asks for.
 class FakeAddIn final : public ide::AddIn {
  public:
   explicit FakeAddIn(std::shared_ptr<host::VbeImpl> vbe) : m_vbe(std::move(vbe)) {}
   QString ProgId() override { return u"Quimbel.Connect"_qs; }
   QString Description() override { return u"Quimbel 2.2 Add-In"_qs; }
   bool Connect() override { return m_connected; }
-  void setConnect(bool connect) override {
-    m_connected = connect;
-    requests.push_back(connect);
-  }
+  void setConnect(bool connect) override { m_connected = connect; }
   ide::Ref<ide::VBE> VBE() override { return m_vbe; }
-
-  std::vector<bool> requests;
 
  private:
   std::shared_ptr<host::VbeImpl> m_vbe;

@@ -121,7 +121,7 @@ TEST_F(Connection, TheStartUpReadsTheNamesAndTheIdleMessage) {
   EXPECT_EQ(addIn.ui().messageBoxes().size(), 0u);
 }
 
-TEST_F(CommandState, AMenuItemDoesWhatItsToolBarButtonDoes) {
+TEST_F(CommandState, AMenuItemDoesWhatItsToolBarButtonDoesAndClicksLeaveTheIdesFlags) {
   auto project = addIn.vbe->newProject();
   showAt(addModule(project, u"modUm"_qs, 1, 10), 1);
   addIn.loop().advance(100);
@@ -130,9 +130,7 @@ TEST_F(CommandState, AMenuItemDoesWhatItsToolBarButtonDoes) {
     addIn.clickMenu(number);
     EXPECT_EQ(addIn.takeFeatureLog(), QStringList{feature}) << int(number);
   }
-}
-
-TEST_F(CommandState, ClickingLeavesTheIdesClickFlagsAsTheyAre) {
+  // Clicking leaves the IDE's click flags as they are.
   auto button = addIn.vbe->CommandBars()->Item(u"Quimbel 2.2"_qs)->Controls()->Item(12);
   bool handled = false;
   bool cancel = false;

@@ -28,8 +28,13 @@ struct ModuleIde {
   CEnvUtils utils{*vbe};
 };
 
-TEST(GetSelectedText, OneLineSeveralLinesAndNoSelection) {
+TEST(GetSelectedTextAndPropertyType, OneLineSeveralLinesNoSelectionAndTheKindWhoseLinesHoldTheLine) {
   ModuleIde ide;
+  auto module = ide.component->CodeModule();
+  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Valor"_qs, 4), ide::ProcKind::Get);
+  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Valor"_qs, 8), ide::ProcKind::Let);
+  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Objeto"_qs, 11), ide::ProcKind::Set);
+  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Inexistente"_qs, 4), ide::ProcKind::Proc);
   // Line 1 "Option Explicit", line 2 "Private m As Long", line 3 "Public Property Get Valor() As Long".
   ide.pane->SetSelection(1, 8, 1, 16);
   EXPECT_EQ(ide.utils.GetSelectedText(), u"Explicit"_qs);
@@ -41,15 +46,6 @@ TEST(GetSelectedText, OneLineSeveralLinesAndNoSelection) {
   EXPECT_EQ(ide.utils.GetSelectedText(), QString());
   ide.pane->Window()->Close();
   EXPECT_EQ(ide.utils.GetSelectedText(), QString()) << "no code window";
-}
-
-TEST(GetPropertyType, TheKindWhoseLinesHoldTheLine) {
-  ModuleIde ide;
-  auto module = ide.component->CodeModule();
-  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Valor"_qs, 4), ide::ProcKind::Get);
-  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Valor"_qs, 8), ide::ProcKind::Let);
-  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Objeto"_qs, 11), ide::ProcKind::Set);
-  EXPECT_EQ(ide.utils.GetPropertyType(module, u"Inexistente"_qs, 4), ide::ProcKind::Proc);
 }
 
 TEST(AddMenuItem, AppendsOrInsertsATemporaryButtonWithItsPicture) {
@@ -78,13 +74,11 @@ TEST(AddMenuItem, AppendsOrInsertsATemporaryButtonWithItsPicture) {
 TEST(IdeMode, ReadFromTheStandardBarsContinueAndEnd) {
   auto vbe = host::VbeImpl::create();
   CEnvUtils utils(*vbe);
-  EXPECT_EQ(utils.IdeMode(), ide::IdeMode::Design);
-  vbe->setMode(ide::IdeMode::Run);
-  EXPECT_EQ(utils.IdeMode(), ide::IdeMode::Run);
-  vbe->setMode(ide::IdeMode::Break);
-  EXPECT_EQ(utils.IdeMode(), ide::IdeMode::Break);
-  vbe->setMode(ide::IdeMode::Design);
-  EXPECT_EQ(utils.IdeMode(), ide::IdeMode::Design);
+  for (const ide::IdeMode mode :
+       {ide::IdeMode::Design, ide::IdeMode::Run, ide::IdeMode::Break, ide::IdeMode::Design}) {
+    vbe->setMode(mode);
+    EXPECT_EQ(utils.IdeMode(), mode);
+  }
   // A "Continue" button put back after being removed is found again.
   auto standard = vbe->CommandBars()->Item(u"Standard"_qs)->Controls();
   standard->Item(u"Continue"_qs)->Delete();

@@ -15,7 +15,7 @@ constexpr unsigned kCtrl = ide::mod::Control;
 constexpr unsigned kAlt = ide::mod::Alt;
 constexpr unsigned kShift = ide::mod::Shift;
 
-TEST(HotKeyRouting, DigitsWithCtrlOrCtrlShiftGoToTheCopyBuffers) {
+TEST(HotKeyRouting, DigitsWithCtrlOrCtrlShiftGoToTheCopyBuffersLettersToTheMacros) {
   for (unsigned key = '0'; key <= '9'; ++key) {
     EXPECT_EQ(routeHotKey(key, kCtrl), HotKeyRoute::CopyBuffers) << key;
     EXPECT_EQ(routeHotKey(key, kCtrl | kShift), HotKeyRoute::CopyBuffers) << key;
@@ -23,9 +23,7 @@ TEST(HotKeyRouting, DigitsWithCtrlOrCtrlShiftGoToTheCopyBuffers) {
     EXPECT_EQ(routeHotKey(key, kShift), HotKeyRoute::PassOn) << key;
     EXPECT_EQ(routeHotKey(key, kCtrl | kAlt | kShift), HotKeyRoute::PassOn) << key;
   }
-}
-
-TEST(HotKeyRouting, LettersGoToTheMacrosExceptTheEditorsOwnCombinations) {
+  // Letters go to the macros, except the editor's own combinations.
   const QString ctrlAltExcluded = u"ICJVX"_qs;
   const QString ctrlShiftExcluded = u"FCIJVX"_qs;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -176,21 +174,8 @@ TEST(HotKeyWindow, HotKeysReachTheirClientsAndTheEditorsCombinationsGoOn) {
   EXPECT_EQ(ide.macros.log.filter(u"hotkey"_qs), (QStringList{u"macro hotkey 10"_qs, u"macro hotkey 11"_qs}));
 }
 
-TEST(HotKeyWindow, ClosingTheCarryingCodeWindowUnregistersTheHotKeys) {
-  HotKeyIde ide;
-  const ide::HWnd window = ide.show(ide.one);
-  ide.keeper->followFocus();
-  ASSERT_EQ(ide.keeper->SubclassedWnd(), window);
-  ide.one->CodeModule()->CodePane()->Window()->Close();
-  EXPECT_EQ(ide.keeper->SubclassedWnd(), 0u);
-  EXPECT_FALSE(ide.keeper->IsSubclassed());
-  EXPECT_EQ(ide.destroyed, 1);
-  EXPECT_EQ(ide.copyBuffers.registeredOn, 0u);
-  EXPECT_EQ(ide.macros.registeredOn, 0u);
-  EXPECT_EQ(ide.copyBuffers.log.back(), u"copy unregister"_qs);
-}
-
-TEST(HotKeyWindow, TheComponentRuleMovesTheProcedureOntoTheFocusedCodeWindowOrTakesItOff) {
+TEST(HotKeyWindow,
+     TheComponentRuleMovesTheProcedureOntoTheFocusedCodeWindowOrTakesItOffClosingItUnregisters) {
   HotKeyIde ide;
   const ide::HWnd first = ide.show(ide.one);
   ide.keeper->moveToFocusedCodeWindow();
@@ -204,6 +189,18 @@ TEST(HotKeyWindow, TheComponentRuleMovesTheProcedureOntoTheFocusedCodeWindowOrTa
   ide.keeper->moveToFocusedCodeWindow();
   EXPECT_EQ(ide.keeper->SubclassedWnd(), 0u);
   EXPECT_EQ(ide.windows().hotKeyCount(first), 0);
+
+  // Closing the code window that carries the procedure unregisters the hotkeys.
+  ide.windows().setFocus(first);
+  ide.keeper->moveToFocusedCodeWindow();
+  ASSERT_EQ(ide.keeper->SubclassedWnd(), first);
+  ide.one->CodeModule()->CodePane()->Window()->Close();
+  EXPECT_EQ(ide.keeper->SubclassedWnd(), 0u);
+  EXPECT_FALSE(ide.keeper->IsSubclassed());
+  EXPECT_EQ(ide.destroyed, 1);
+  EXPECT_EQ(ide.copyBuffers.registeredOn, 0u);
+  EXPECT_EQ(ide.macros.registeredOn, 0u);
+  EXPECT_EQ(ide.copyBuffers.log.back(), u"copy unregister"_qs);
 }
 
 TEST(HotKeyWindow, InSdiDisplayCodeWindowsAreFoundAtTheTopLevel) {

@@ -36,6 +36,11 @@ struct RealAddIn {
 };
 
 TEST(LifeCycle, StartUpPutsTheCommandsIntoTheIdeAndShutDownTakesThemAllAway) {
+  static int argc = 1;
+  static char name[] = "addin_test";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);  // kept: Qt is not set up twice
+  QGuiApplication::clipboard()->setText(u"texto do usuário"_qs);
   RealAddIn ide;
   auto& addIn = ide.registerAddIn(true);
   EXPECT_EQ(addIn.ProgId(), u"Quimbel.Connect"_qs);
@@ -43,6 +48,12 @@ TEST(LifeCycle, StartUpPutsTheCommandsIntoTheIdeAndShutDownTakesThemAllAway) {
   ide.vbe->startup();
   ASSERT_TRUE(addIn.Connect());
   EXPECT_TRUE(ide.ui().messageBoxes().empty()) << boxTexts(ide.ui()).join(u'|').toStdString();
+  // The splash and the hourglass show only while the start-up runs; the clipboard is left alone.
+  ASSERT_EQ(ide.ui().splashHistory().size(), 2u);
+  EXPECT_EQ(ide.ui().splashHistory().front(), u"Quimbel 2.2"_qs);
+  EXPECT_TRUE(ide.ui().splashText().isEmpty());
+  EXPECT_EQ(ide.ui().cursor(), ide::Cursor::Default);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"texto do usuário"_qs);
 
   // The popup stands before the eleventh menu, which is then the Add-Ins menu at position 12.
   auto menuBar = ide.vbe->CommandBars()->Item(u"Menu Bar"_qs)->Controls();
@@ -94,13 +105,18 @@ TEST(LifeCycle, StartUpPutsTheCommandsIntoTheIdeAndShutDownTakesThemAllAway) {
   ide.vbe->shutdown();
   EXPECT_EQ(ide.bars(), ide.barsBefore);
   EXPECT_EQ(ide.loop().activeTimers(), 0);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"texto do usuário"_qs);
 }
 
 TEST(LifeCycle, UnloadingAndLoadingAgainLeavesOnePopupOneToolBarAndOneTimer) {
   RealAddIn ide;
+  // A read-only machine configuration is enough.
+  QFile::setPermissions(ide.environment.machineConfigPath(),
+                        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
   auto& addIn = ide.registerAddIn(false);
   addIn.setConnect(true);
   ASSERT_TRUE(addIn.Connect());
+  EXPECT_EQ(ide.ui().splashHistory().size(), 2u) << "a load by hand shows the splash too";
   const QString loaded = ide.bars();
   addIn.setConnect(false);
   ide.loop().DoEvents();
@@ -116,6 +132,7 @@ TEST(LifeCycle, UnloadingAndLoadingAgainLeavesOnePopupOneToolBarAndOneTimer) {
   ide.loop().DoEvents();
   EXPECT_EQ(ide.bars(), ide.barsBefore);
   EXPECT_EQ(addIn.connectionCount(), 2);
+  EXPECT_TRUE(ide.ui().messageBoxes().empty());
 }
 
 TEST(LifeCycle, LoadedWithTheIdeItStartsOnlyWhenTheIdesStartUpIsComplete) {
@@ -134,32 +151,6 @@ TEST(LifeCycle, LoadedWithTheIdeItStartsOnlyWhenTheIdesStartUpIsComplete) {
   EXPECT_EQ(quimbelToolBars(*ide.vbe), 1);
   EXPECT_EQ(ide.loop().activeTimers(), 1);
   ide.vbe->shutdown();
-}
-
-TEST(LifeCycle, TheStartUpShowsTheSplashAndTheHourglassOnlyWhileItRuns) {
-  RealAddIn ide;
-  auto& addIn = ide.registerAddIn(false);
-  addIn.setConnect(true);
-  ASSERT_EQ(ide.ui().splashHistory().size(), 2u);
-  EXPECT_EQ(ide.ui().splashHistory().front(), u"Quimbel 2.2"_qs);
-  EXPECT_TRUE(ide.ui().splashText().isEmpty());
-  EXPECT_EQ(ide.ui().cursor(), ide::Cursor::Default);
-  ide.vbe->shutdown();
-}
-
-TEST(LifeCycle, StartUpLeavesTheClipboardAlone) {
-  static int argc = 1;
-  static char name[] = "addin_test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);  // kept: Qt is not set up twice
-  QGuiApplication::clipboard()->setText(u"texto do usuário"_qs);
-  RealAddIn ide;
-  ide.registerAddIn(true);
-  ide.vbe->startup();
-  ASSERT_EQ(quimbelPopups(*ide.vbe), 1);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"texto do usuário"_qs);
-  ide.vbe->shutdown();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"texto do usuário"_qs);
 }
 
 TEST(LifeCycle, AToolBarLeftBehindByAnEarlierConnectionIsReplaced) {
@@ -198,17 +189,6 @@ TEST(StartUpFailures, WithoutAnInstallationPathTheAddInSaysSoAndUnloadsItself) {
     EXPECT_EQ(ide.bars(), ide.barsBefore);
     EXPECT_EQ(ide.loop().activeTimers(), 0);
   }
-}
-
-TEST(StartUpFailures, AReadOnlyMachineConfigurationIsEnough) {
-  RealAddIn ide;
-  QFile::setPermissions(ide.environment.machineConfigPath(),
-                        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  auto& addIn = ide.registerAddIn(false);
-  addIn.setConnect(true);
-  EXPECT_TRUE(addIn.Connect());
-  EXPECT_TRUE(ide.ui().messageBoxes().empty());
-  ide.vbe->shutdown();
 }
 
 TEST(StartUpFailures, WithoutAnAddInsMenuTheStartUpFailsAndTakesApartWhatItBuilt) {

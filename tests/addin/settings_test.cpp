@@ -15,7 +15,7 @@
 namespace addin::test {
 namespace {
 
-TEST(MachineConfig, TheInstallationPathIsTrimmedAndEndsInASlash) {
+TEST(MachineConfig, TheInstallationPathIsTrimmedAndEndsInASlashAndOnlyReadAccessIsAskedFor) {
   AddInEnvironment environment;
   MachineConfigFile config(environment.machineConfigPath());
   environment.writeMachineConfig(
@@ -27,11 +27,8 @@ TEST(MachineConfig, TheInstallationPathIsTrimmedAndEndsInASlash) {
   EXPECT_EQ(installationDirectory(config), QString());
   EXPECT_TRUE(config.canRead());
   EXPECT_EQ(MachineConfigFile::defaultPath(), environment.machineConfigPath()) << "the variable overrides";
-}
 
-TEST(MachineConfig, OnlyReadAccessIsAskedFor) {
-  AddInEnvironment environment;
-  MachineConfigFile config(environment.machineConfigPath());
+  // Only read access is asked for.
   QFile before(environment.machineConfigPath());
   ASSERT_TRUE(before.open(QIODevice::ReadOnly));
   const QByteArray contents = before.readAll();
@@ -54,15 +51,14 @@ TEST(MachineConfig, OnlyReadAccessIsAskedFor) {
 // ---------------------------------------------------------------------------------------------------
 // Help
 
-TEST(Help, TheBuildHasAPageForEveryHelpContext) {
+TEST(Help, TheBuildHasAPageForEveryHelpContextAndAPageThatCannotBeShownIsReported) {
   const QString share = QStringLiteral(QUIMBEL_BUILD_SHARE_DIR) + u'/';
   for (const int context : {0, 4, 5, 11, 16})
     EXPECT_TRUE(QFileInfo(helpPagePath(share, context)).isFile()) << context;
   EXPECT_EQ(helpPagePath(share, 99), QString());
   EXPECT_TRUE(QFileInfo(helpPagePath(share)).isFile());
-}
 
-TEST(Help, APageThatIsMissingOrCannotBeOpenedIsReported) {
+  // A page that is missing or cannot be opened is reported.
   AddInEnvironment environment;
   host::HeadlessUi ui;
   const QString install = environment.installDir() + u'/';

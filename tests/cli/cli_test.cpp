@@ -66,6 +66,11 @@ class Tool {
             QString::fromUtf8(process.readAllStandardError()), out};
   }
 
+  /// Runs the tool through the shell with these arguments, as users type them.
+  Result shell(const char* arguments, const QString& directory) {
+    return runProgram(u"/bin/sh"_qs, {u"-c"_qs, u"'%1' %2"_qs.arg(QUIMBEL_BINARY, arguments)}, directory);
+  }
+
   /// The settings the dialogs would have left.
   void setSetting(const common::setting::Key& key, const QString& value) {
     common::SettingsStore(m_home.filePath(u"config/Quimbel.ini"_qs)).setValue(key, value);
@@ -77,16 +82,10 @@ class Tool {
 
 // A small module in Windows-1252 with CRLF line ends (the accents are written as their code-page bytes).
 const QByteArray kCalculo =
-    "Attribute VB_Name = \"Calculo\"\r\n"
-    "Option Explicit\r\n"
-    "' C\xE1lculo de pre\xE7os\r\n"
-    "Public Function Preco(ByVal x As Currency) As Currency\r\n"
-    "    If x > 0 Then\r\n"
-    "        Preco = x * 1.1 ' acr\xE9scimo\r\n"
-    "    Else\r\n"
-    "        Preco = 0\r\n"
-    "    End If\r\n"
-    "End Function\r\n";
+    "Attribute VB_Name = \"Calculo\"\r\nOption Explicit\r\n' C\xE1lculo de pre\xE7os\r\n"
+    "Public Function Preco(ByVal x As Currency) As Currency\r\n    If x > 0 Then\r\n"
+    "        Preco = x * 1.1 ' acr\xE9scimo\r\n    Else\r\n        Preco = 0\r\n    End If\r\nEnd "
+    "Function\r\n";
 
 // A directory holding Calculo.bas.
 struct Workspace {
@@ -99,34 +98,65 @@ struct Workspace {
 // ---------------------------------------------------------------------------------------------------
 // The command line
 
-TEST(CommandLine, BadCommandLinesExitWithTwoAndSayWhy) {
+TEST(CommandLine, BadCommandLinesAndUnreadableInputSayWhyOnceWithTheirCodeAndWriteNothing) {
   Workspace work;
   Tool tool;
-  const std::pair<QStringList, QString> bad[] = {
-      {{}, {}},
-      {{u"renumber"_qs, work.file}, {}},
-      {{u"number"_qs}, {}},
-      {{u"number"_qs, u"--bogus"_qs, work.file}, {}},
-      {{u"number"_qs, u"--start"_qs, u"dez"_qs, work.file}, {}},
-      {{u"number"_qs, u"--start"_qs, u"-5"_qs, work.file}, {}},
-      {{u"number"_qs, u"--interval"_qs, u"0"_qs, work.file}, {}},
-      {{u"number"_qs, u"--start"_qs, u"99999999999"_qs, work.file}, {}},
-      {{u"number"_qs, u"--tabs"_qs, work.file}, {}},
-      {{u"indent"_qs, u"--spaces"_qs, u"0"_qs, work.file}, {}},
-      {{u"indent"_qs, u"--tabs"_qs, u"--spaces"_qs, u"2"_qs, work.file}, {}},
-      {{u"indent"_qs, u"--remove"_qs, work.file}, {}},
-      {{u"unnumber"_qs, u"--module"_qs, u"Calculo"_qs, u"--procedure"_qs, u"Calculo.Preco"_qs, work.file},
-       {}},
+  // Through the shell, as users type them. A message ending in a line end is the whole first line of
+  // standard error; any other is a part of it.
+  const std::tuple<const char*, int, const char*> runs[] = {
+      {"", 2, ""},
+      {"renumber Calculo.bas", 2, ""},
+      {"number", 2, ""},
+      {"number --bogus Calculo.bas", 2, ""},
+      {"number --start dez Calculo.bas", 2, ""},
+      {"number --start -5 Calculo.bas", 2, ""},
+      {"number --interval 0 Calculo.bas", 2, ""},
+      {"number --start 99999999999 Calculo.bas", 2, ""},
+      {"number --tabs Calculo.bas", 2, ""},
+      {"indent --spaces 0 Calculo.bas", 2, ""},
+      {"indent --tabs --spaces 2 Calculo.bas", 2, ""},
+      {"indent --remove Calculo.bas", 2, ""},
+      {"unnumber --module Calculo --procedure Calculo.Preco Calculo.bas", 2, ""},
+      {"number --file-lines --start 5 Calculo.bas", 2, ""},
       // A scope that names nothing.
-      {{u"number"_qs, u"--module"_qs, u"Nada"_qs, work.file}, u"no module 'Nada'"_qs},
-      {{u"number"_qs, u"--procedure"_qs, u"Calculo.Nada"_qs, work.file}, u"no procedure 'Calculo.Nada'"_qs},
-      {{u"number"_qs, u"--procedure"_qs, u"Preco"_qs, work.file}, u"MODULE.NAME"_qs},
-  };
-  for (const auto& [arguments, message] : bad) {
-    const Result result = tool.run(arguments);
-    EXPECT_EQ(result.code, 2) << arguments.join(u' ').toStdString();
+      {"number --module Nada Calculo.bas", 2, "no module 'Nada'"},
+      {"number --procedure Calculo.Nada Calculo.bas", 2, "no procedure 'Calculo.Nada'"},
+      {"number --procedure Preco Calculo.bas", 2, "MODULE.NAME"},
+      {"frobnicate", 2, "quimbel: unknown command 'frobnicate'\n"},
+      {"tasks Calculo.bas", 2,
+       "quimbel: Calculo.bas: tasks and favorites belong to a project; give its project file (.vbp)\n"},
+      // Searches that cannot run.
+      {"find --pattern --match-case 'P*' Calculo.bas", 2, ""},
+      {"find '' Calculo.bas", 2, ""},
+      {"find --pattern '[abc' Calculo.bas", 2, "Invalid pattern string"},
+      {"find --module Nada x Calculo.bas", 2, ""},
+      // Input that cannot be read.
+      {"list Nada.bas", 3, "quimbel: Nada.bas: File not found\n"},
+      {"indent Falta.bas", 3, "Falta.bas"},
+      {"number - --stdin-filename Leiame.txt < /dev/null", 3, ""}};
+  for (const auto& [arguments, code, text] : runs) {
+    SCOPED_TRACE(arguments);
+    const Result result = tool.shell(arguments, work.dir.path());
+    const QString message = QString::fromUtf8(text);
+    EXPECT_EQ(result.code, code);
     EXPECT_TRUE(result.err.startsWith(u"quimbel: "_qs)) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(message)) << result.err.toStdString();
+    if (message.endsWith(u'\n'))
+      EXPECT_EQ(result.err.section(u'\n', 0, 0) + u'\n', message);
+    else
+      EXPECT_TRUE(result.err.contains(message)) << result.err.toStdString();
+  }
+  EXPECT_EQ(work.bytes(), kCalculo);
+  EXPECT_TRUE(tool.run({u"number"_qs, u"--help"_qs}).out.contains(u"Usage: quimbel number"_qs));
+
+  // A good file given with a bad one is not written either.
+  const QString binary = work.dir.filePath(u"Binario.bas"_qs);
+  writeBytes(binary, QByteArray("Attribute VB_Name = \"B\"\r\nSub A()\r\n\0\1\2", 37));
+  for (const QStringList& command :
+       {QStringList{u"indent"_qs, u"--spaces"_qs, u"2"_qs}, {u"find"_qs, u"Preco"_qs}}) {
+    const Result result = tool.run(command + QStringList{work.file, binary});
+    EXPECT_EQ(result.code, 3);
+    EXPECT_TRUE(result.err.contains(u"Binario.bas, line 3: not a text file"_qs)) << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
   }
   EXPECT_EQ(work.bytes(), kCalculo);
 }
@@ -142,46 +172,6 @@ TEST(CommandLine, HelpListsTheCommandsAndTheirOptions) {
   for (const char* option : {"--module", "--procedure", "--start", "--interval", "--tabs", "--spaces",
                              "--remove", "--check", "--diff"})
     EXPECT_TRUE(result.out.contains(QString::fromLatin1(option))) << option;
-}
-
-TEST(CommandLine, MessagesNameWhatIsWrongOnceAndUsageNamesTheTool) {
-  Workspace work;
-  Tool tool;
-  const std::tuple<QStringList, int, QString> runs[] = {
-      {{u"frobnicate"_qs}, 2, u"quimbel: unknown command 'frobnicate'\n"_qs},
-      {{u"list"_qs, u"Nada.bas"_qs}, 3, u"quimbel: Nada.bas: File not found\n"_qs},
-      {{u"tasks"_qs, u"Calculo.bas"_qs},
-       2,
-       u"quimbel: Calculo.bas: tasks and favorites belong to a project; give its project file (.vbp)\n"_qs},
-      {{u"number"_qs, u"--file-lines"_qs, u"--start"_qs, u"5"_qs, u"Calculo.bas"_qs}, 2, {}},
-      {{u"number"_qs, u"-"_qs, u"--stdin-filename"_qs, u"Leiame.txt"_qs}, 3, {}}};
-  for (const auto& [arguments, code, message] : runs) {
-    const Result result = tool.run(arguments, work.dir.path());
-    EXPECT_EQ(result.code, code) << arguments.join(u' ').toStdString();
-    if (!message.isEmpty()) {
-      EXPECT_EQ(result.err.section(u'\n', 0, 0) + u'\n', message);
-    }
-  }
-  EXPECT_TRUE(tool.run({u"number"_qs, u"--help"_qs}).out.contains(u"Usage: quimbel number"_qs));
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Input that cannot be read
-
-TEST(UnreadableInput, ExitsWithThreeNamingTheFileAndWritesNothing) {
-  Workspace work;
-  Tool tool;
-  Result result = tool.run({u"indent"_qs, work.dir.filePath(u"Falta.bas"_qs)});
-  EXPECT_EQ(result.code, 3);
-  EXPECT_TRUE(result.err.contains(u"Falta.bas"_qs)) << result.err.toStdString();
-
-  // A good file given with a bad one is not written either.
-  const QString binary = work.dir.filePath(u"Binario.bas"_qs);
-  writeBytes(binary, QByteArray("Attribute VB_Name = \"B\"\r\n\0\1\2", 28));
-  result = tool.run({u"indent"_qs, u"--spaces"_qs, u"2"_qs, work.file, binary});
-  EXPECT_EQ(result.code, 3);
-  EXPECT_TRUE(result.err.contains(u"Binario.bas"_qs)) << result.err.toStdString();
-  EXPECT_EQ(work.bytes(), kCalculo);
 }
 
 TEST(UnreadableInput, CodeTheCommandCannotRewriteStopsItAndNothingIsWritten) {
@@ -237,32 +227,16 @@ TEST(Rewriting, OnlyTheFilesOfTheScopeChangeAndOnlyInTheirCode) {
 }
 
 TEST(Rewriting, AProcedureScopeTakesEveryKindOfAProperty) {
-  Workspace work(
-      "Attribute VB_Name = \"Prop\"\r\n"
-      "Private mValor As Long\r\n"
-      "Public Property Get Valor() As Long\r\n"
-      "Valor = mValor\r\n"
-      "End Property\r\n"
-      "Public Property Let Valor(ByVal v As Long)\r\n"
-      "mValor = v\r\n"
-      "End Property\r\n"
-      "Public Sub Outro()\r\n"
-      "x = 1\r\n"
-      "End Sub\r\n");
-  Tool tool;
-  const Result result = tool.run({u"number"_qs, u"--procedure"_qs, u"prop.valor"_qs, work.file});
+  const QByteArray module =
+      "Attribute VB_Name = \"Prop\"\r\nPrivate mValor As Long\r\nPublic Property Get Valor() As Long\r\n"
+      "Valor = mValor\r\nEnd Property\r\nPublic Property Let Valor(ByVal v As Long)\r\nmValor = v\r\n"
+      "End Property\r\nPublic Sub Outro()\r\nx = 1\r\nEnd Sub\r\n";
+  Workspace work(module);
+  const Result result = Tool().run({u"number"_qs, u"--procedure"_qs, u"prop.valor"_qs, work.file});
   EXPECT_EQ(result.code, 0) << result.err.toStdString();
-  EXPECT_EQ(work.bytes(), QByteArray("Attribute VB_Name = \"Prop\"\r\n"
-                                     "Private mValor As Long\r\n"
-                                     "Public Property Get Valor() As Long\r\n"
-                                     "10000 Valor = mValor\r\n"
-                                     "End Property\r\n"
-                                     "Public Property Let Valor(ByVal v As Long)\r\n"
-                                     "10000 mValor = v\r\n"
-                                     "End Property\r\n"
-                                     "Public Sub Outro()\r\n"
-                                     "x = 1\r\n"
-                                     "End Sub\r\n"));
+  EXPECT_EQ(
+      work.bytes(),
+      QByteArray(module).replace("\nValor =", "\n10000 Valor =").replace("\nmValor =", "\n10000 mValor ="));
 }
 
 TEST(Rewriting, OptionsLeftOutComeFromTheDialogsSettings) {
@@ -271,41 +245,31 @@ TEST(Rewriting, OptionsLeftOutComeFromTheDialogsSettings) {
   tool.setSetting(common::setting::Interval, u"50"_qs);
   tool.setSetting(common::setting::Indentation, u"2"_qs);
   tool.setSetting(common::setting::UseOption, u"1"_qs);
-  const QByteArray module =
-      "Attribute VB_Name = \"M\"\r\nSub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub\r\n";
-
-  Workspace numbered(module);
-  const Result result = tool.run({u"number"_qs, numbered.file});
-  EXPECT_EQ(result.code, 0);
-  EXPECT_TRUE(result.out.isEmpty()) << "a rewrite prints nothing";
-  EXPECT_EQ(
-      numbered.bytes(),
-      QByteArray(
-          "Attribute VB_Name = \"M\"\r\nSub A()\r\n500 If x Then\r\n550 y = 1\r\n600 End If\r\nEnd Sub\r\n"));
-
-  Workspace indented(module);
-  EXPECT_EQ(tool.run({u"indent"_qs, indented.file}).code, 0);
-  EXPECT_EQ(
-      indented.bytes(),
-      QByteArray(
-          "Attribute VB_Name = \"M\"\r\nSub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd Sub\r\n"));
-
-  Workspace both(module);
-  EXPECT_EQ(tool.run({u"numindent"_qs, both.file}).code, 0);
-  EXPECT_EQ(both.bytes(),
-            QByteArray("Attribute VB_Name = \"M\"\r\nSub A()\r\n500   If x Then\r\n550     y = 1\r\n"
-                       "600   End If\r\nEnd Sub\r\n"));
-
-  // Given options win.
-  Workspace given(module);
-  EXPECT_EQ(tool.run({u"numindent"_qs, u"--start"_qs, u"1"_qs, u"--tabs"_qs, given.file}).code, 0);
-  EXPECT_EQ(given.bytes(),
-            QByteArray("Attribute VB_Name = \"M\"\r\nSub A()\r\n1   \tIf x Then\r\n51  \t\ty = 1\r\n"
-                       "101 \tEnd If\r\nEnd Sub\r\n"));
-
-  // Removing with numindent re-indents with an empty number column.
-  EXPECT_EQ(tool.run({u"numindent"_qs, u"--remove"_qs, given.file}).code, 0);
-  EXPECT_EQ(given.bytes(), indented.bytes());
+  // A module of one procedure, Sub A, holding `body`.
+  const auto module = [](const QByteArray& body) {
+    return "Attribute VB_Name = \"M\"\r\nSub A()\r\n" + body + "End Sub\r\n";
+  };
+  const QByteArray indented = "  If x Then\r\n    y = 1\r\n  End If\r\n";
+  // Each run on the module as written, but the last, which goes on from the one before.
+  const std::pair<QStringList, QByteArray> runs[] = {
+      {{u"number"_qs}, "500 If x Then\r\n550 y = 1\r\n600 End If\r\n"},
+      {{u"indent"_qs}, indented},
+      {{u"numindent"_qs}, "500   If x Then\r\n550     y = 1\r\n600   End If\r\n"},
+      // Given options win.
+      {{u"numindent"_qs, u"--start"_qs, u"1"_qs, u"--tabs"_qs},
+       "1   \tIf x Then\r\n51  \t\ty = 1\r\n101 \tEnd If\r\n"},
+      // Removing with numindent re-indents with an empty number column.
+      {{u"numindent"_qs, u"--remove"_qs}, indented},
+  };
+  Workspace work;
+  for (const auto& [arguments, body] : runs) {
+    if (!arguments.contains(u"--remove"_qs))
+      writeBytes(work.file, module("If x Then\r\ny = 1\r\nEnd If\r\n"));
+    const Result result = tool.run(arguments + QStringList{work.file});
+    EXPECT_EQ(result.code, 0) << arguments.join(u' ').toStdString();
+    EXPECT_TRUE(result.out.isEmpty()) << "a rewrite prints nothing";
+    EXPECT_EQ(work.bytes(), module(body)) << arguments.join(u' ').toStdString();
+  }
 }
 
 TEST(Rewriting, AReadOnlyFileIsRefusedWithFourAndNothingIsWritten) {
@@ -324,23 +288,16 @@ TEST(Rewriting, AReadOnlyFileIsRefusedWithFourAndNothingIsWritten) {
 // ---------------------------------------------------------------------------------------------------
 // Checking and diffs: nothing is written
 
-TEST(CheckAndDiff, CheckExitsWithOneWhenSomethingWouldChange) {
+TEST(CheckAndDiff, CheckExitsWithOneWhenSomethingWouldChangeAndDiffPrintsItWithThreeLinesOfContext) {
   Workspace work;
   Tool tool;
   Result result = tool.run({u"number"_qs, u"--check"_qs, u"Calculo.bas"_qs}, work.dir.path());
   EXPECT_EQ(result.code, 1);
   EXPECT_EQ(result.out, u"would change Calculo.bas\n"_qs);
-  EXPECT_EQ(work.bytes(), kCalculo);
-  // Nothing to remove: nothing would change.
-  result = tool.run({u"unnumber"_qs, u"--check"_qs, work.file});
+  result = tool.run({u"unnumber"_qs, u"--check"_qs, work.file});  // nothing to remove
   EXPECT_EQ(result.code, 0);
   EXPECT_TRUE(result.out.isEmpty());
-}
-
-TEST(CheckAndDiff, DiffPrintsTheChangedLinesWithThreeLinesOfContext) {
-  Workspace work;
-  Tool tool;
-  const Result result = tool.run(
+  result = tool.run(
       {u"number"_qs, u"--start"_qs, u"10"_qs, u"--interval"_qs, u"10"_qs, u"--diff"_qs, u"Calculo.bas"_qs},
       work.dir.path());
   EXPECT_EQ(result.code, 0) << result.err.toStdString();
@@ -421,8 +378,7 @@ TEST(MessyInput, MissingFilesAreNamedAndWhatIsNotVb6CodeOrOutputThatFailsIsRefus
       {"number Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"}};
   Tool tool;
   for (const auto& [arguments, code, message] : runs) {
-    const QStringList shell = {u"-c"_qs, u"'%1' %2"_qs.arg(QUIMBEL_BINARY, arguments)};
-    const Result result = tool.runProgram(u"/bin/sh"_qs, shell, dir.path());
+    const Result result = tool.shell(arguments, dir.path());
     EXPECT_EQ(result.code, code) << arguments;
     EXPECT_TRUE(result.err.contains(QString::fromLatin1(message))) << result.err.toStdString();
   }
@@ -516,24 +472,6 @@ TEST(FindCommand, ListsWhatTheAddInListsInTheSameOrder) {
   }
 }
 
-TEST(FindCommand, RowsPointAtTheLineAndColumnInTheFile) {
-  ExampleCopy example;
-  Tool tool;
-  const Result result = tool.run({u"find"_qs, u"cliente"_qs, u"Demo.vbg"_qs}, example.path({}));
-  ASSERT_EQ(result.code, 0);
-  for (const QString& row : lines(result.out)) {
-    // path:line:column: text, the line counted in the file (headers and hidden attributes included)
-    const QStringList place = row.section(u": "_qs, 0, 0).split(u':');
-    ASSERT_EQ(place.size(), 3) << row.toStdString();
-    const QString line =
-        host::decodeAnsi(readBytes(example.path(place[0])).split('\n').value(place[1].toInt() - 1))
-            .chopped(1);
-    EXPECT_EQ(line.trimmed(), row.section(u": "_qs, 1)) << row.toStdString();
-    EXPECT_EQ(line.mid(place[2].toInt() - 1, 7).toLower(), u"cliente"_qs) << row.toStdString();
-  }
-  EXPECT_TRUE(result.out.contains(u"Loja/frmCliente.frm:"_qs)) << result.out.toStdString();
-}
-
 TEST(FindCommand, AMissingFileIsNamedAndTheRestIsSearched) {
   ExampleCopy example;
   QFile::remove(example.path(u"Loja/clsPedido.cls"_qs));
@@ -547,32 +485,6 @@ TEST(FindCommand, AMissingFileIsNamedAndTheRestIsSearched) {
       << result.err.toStdString();
   EXPECT_TRUE(result.err.contains(u"Loja/Loja.vbp, line 9: file not found: clsPedido.cls"_qs))
       << result.err.toStdString();
-}
-
-TEST(FindCommand, BadSearchesAndBadInput) {
-  Workspace work;
-  Tool tool;
-  const QString find = u"find"_qs;
-  Result result = tool.run({find, u"Nada"_qs, work.file});
-  EXPECT_EQ(result.code, 1);
-  EXPECT_EQ(result.err, u"0 occurrences found\n"_qs);
-  for (const QStringList& arguments :
-       {QStringList{find, u"--pattern"_qs, u"--match-case"_qs, u"P*"_qs, work.file},
-        QStringList{find, QString(), work.file}, QStringList{find, u"--pattern"_qs, u"[abc"_qs, work.file},
-        QStringList{find, u"--module"_qs, u"Nada"_qs, u"x"_qs, work.file}}) {
-    result = tool.run(arguments);
-    EXPECT_EQ(result.code, 2) << arguments.join(u' ').toStdString();
-    EXPECT_TRUE(result.err.startsWith(u"quimbel: "_qs)) << result.err.toStdString();
-  }
-  EXPECT_TRUE(
-      tool.run({find, u"--pattern"_qs, u"[abc"_qs, work.file}).err.contains(u"Invalid pattern string"_qs));
-
-  const QString binary = work.dir.filePath(u"Binario.bas"_qs);
-  writeBytes(binary, QByteArray("Attribute VB_Name = \"B\"\r\nSub A()\r\n\0\1\2", 37));
-  result = tool.run({find, u"Preco"_qs, work.file, binary});
-  EXPECT_EQ(result.code, 3);
-  EXPECT_TRUE(result.err.contains(u"Binario.bas, line 3: not a text file"_qs)) << result.err.toStdString();
-  EXPECT_TRUE(result.out.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -803,7 +715,15 @@ TEST(Json, ListAndFindParseBackWithEveryLineNamedForWhatItCounts) {
                      .arg(hit[u"file_line"_qs].toInt())
                      .arg(hit[u"column"_qs].toInt())
                      .arg(hit[u"text"_qs].toString());
+    // The line counted in the file (headers and hidden attributes included) holds the text at the column.
+    const QString line = host::decodeAnsi(readBytes(example.path(hit[u"path"_qs].toString()))
+                                              .split('\n')
+                                              .value(hit[u"file_line"_qs].toInt() - 1))
+                             .chopped(1);
+    EXPECT_EQ(line.trimmed(), hit[u"text"_qs].toString());
+    EXPECT_EQ(line.mid(hit[u"column"_qs].toInt() - 1, 7).toLower(), u"cliente"_qs);
   }
+  EXPECT_TRUE(plainRows.join(u'\n').contains(u"Loja/frmCliente.frm:"_qs));
   EXPECT_EQ(tsvRows, lines(tool.run(search + QStringList{u"--tsv"_qs}, example.path({})).out));
   EXPECT_EQ(plainRows, lines(tool.run(search, example.path({})).out));
   const Result quiet = tool.run(search + QStringList{u"-q"_qs}, example.path({}));
@@ -848,14 +768,9 @@ TEST(FileLines, EachNewNumberIsTheLineOfTheFileThatHoldsIt) {
 TEST(Inputs, FoldersStandForTheirFilesEachFileIsDoneOnceAndMissingFilesLeaveTheResultVisible) {
   ExampleCopy copy;
   Tool tool;
-  const QStringList named{u"."_qs,
-                          u"Loja/Loja.vbp"_qs,
-                          u"Loja/modPersistencia.bas"_qs,
-                          u"Loja/../Loja/clsPedido.cls"_qs,
-                          u"--exclude"_qs,
-                          u"Utilitarios"_qs,
-                          u"--exclude"_qs,
-                          u"frm*.frm"_qs};
+  const QStringList named =
+      u". Loja/Loja.vbp Loja/modPersistencia.bas Loja/../Loja/clsPedido.cls "
+      u"--exclude Utilitarios --exclude frm*.frm"_qs.split(u' ');
   const Result check = tool.run(QStringList{u"number"_qs, u"--check"_qs} + named, copy.path({}));
   EXPECT_EQ(check.code, 1);
   const QStringList changing = lines(check.out);

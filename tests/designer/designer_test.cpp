@@ -120,14 +120,10 @@ TEST(ControlAdded, ANewTextBoxWithTheDefaultOptionsIsEmptiedAndGetsItsProcedures
   auto text = scene.add(u"TextBox"_qs);
   EXPECT_EQ(scene.shownFor, QStringList{u"Text1"_qs});
   EXPECT_EQ(propertyOf(text, "Text"), QString());
-  const QStringList written = {u"Private Sub Text1_GotFocus()"_qs,
-                               u"   On Error Resume Next"_qs,
-                               u"   Text1.SelStart = 0"_qs,
-                               u"   Text1.SelLength = Len(Text1.Text)"_qs,
-                               u"End Sub"_qs,
-                               u"Private Sub Text1_KeyPress(KeyAscii As Integer)"_qs,
-                               u"   KeyAscii = Asc(UCase(Chr(KeyAscii)))"_qs,
-                               u"End Sub"_qs};
+  const QStringList written =
+      u"Private Sub Text1_GotFocus()|   On Error Resume Next|   Text1.SelStart = 0|"
+      u"   Text1.SelLength = Len(Text1.Text)|End Sub|Private Sub Text1_KeyPress(KeyAscii As Integer)|"
+      u"   KeyAscii = Asc(UCase(Chr(KeyAscii)))|End Sub"_qs.split(u'|');
   EXPECT_EQ(scene.code().mid(scene.code().size() - written.size()), written);
 
   // A label turns transparent and gets no code; a button gets none either.

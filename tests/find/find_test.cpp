@@ -25,18 +25,12 @@ namespace find {
 namespace {
 
 // Two projects, like the code programmers search: line numbers, labels, GoTo, accented text.
-const QStringList kPedidos = {
-    u"Option Explicit"_qs,
-    u"Private Const MARCA As String = \"aaaa\""_qs,  // 2: three "aa" in the declarations
-    QString(),
-    u"Public Function Total(ByVal Valor As Currency) As Currency"_qs,
-    u"10    On Error GoTo Erro"_qs,
-    u"20    Total = Valor * 1.1 ' acréscimo"_qs,
-    u"      Exit Function"_qs,
-    u"Erro:"_qs,
-    u"\t30  Total = 0   "_qs,  // 9
-    u"End Function"_qs,
-};
+// Line 2 holds three "aa" in the declarations; line 9 ends in blanks.
+const QStringList kPedidos =
+    u"Option Explicit|Private Const MARCA As String = \"aaaa\"||"
+    u"Public Function Total(ByVal Valor As Currency) As Currency|10    On Error GoTo Erro|"
+    u"20    Total = Valor * 1.1 ' acréscimo|      Exit Function|Erro:|\t30  Total = 0   |End Function"_qs
+        .split(u'|');
 const QStringList kDatas = {u"Sub Somar()"_qs, u"  total = TOTAL + 1"_qs, u"End Sub"_qs};
 
 struct Scene {
@@ -185,7 +179,7 @@ struct Window {
   }
 };
 
-TEST(FindWindow, AnEmptyTextDoesNothingAndTheRowsStay) {
+TEST(FindWindow, AnEmptyTextDoesNothingAndTheRowsStayThenCloseHidesItAndKeepsTheOptions) {
   Window window;
   EXPECT_EQ(window.form.windowTitle(), u"Quimbel - Localizar Estendido"_qs);
   window.form.cmdFind()->click();
@@ -196,6 +190,24 @@ TEST(FindWindow, AnEmptyTextDoesNothingAndTheRowsStay) {
   window.form.cmdFind()->click();
   EXPECT_EQ(window.keys().size(), 5);
   EXPECT_FALSE(window.form.cmdCancel()->isEnabled());
+
+  window.form.txtSearch()->setText(u"Total"_qs);
+  window.form.OpSearch(2)->setChecked(true);
+  window.form.ckWholeWd()->setChecked(true);
+  window.form.cmdFind()->click();
+  EXPECT_EQ(window.form.results().rowCount(), 3);
+  window.form.cmdClose()->click();
+  EXPECT_FALSE(window.form.isVisible());
+  EXPECT_EQ(window.form.lblResults()->text(), u"Resultados:"_qs);
+  EXPECT_TRUE(window.form.txtSearch()->text().isEmpty());
+  EXPECT_EQ(window.form.results().rowCount(), 0);
+  EXPECT_TRUE(window.form.statusText().isEmpty());
+  window.form.Show(u"Valor"_qs);
+  EXPECT_TRUE(window.form.OpSearch(2)->isChecked());
+  EXPECT_TRUE(window.form.ckWholeWd()->isChecked());
+  EXPECT_EQ(window.form.txtSearch()->text(), u"Valor"_qs);
+  window.form.Show(u"duas\r\nlinhas"_qs);
+  EXPECT_EQ(window.form.txtSearch()->text(), u"Valor"_qs);
 }
 
 TEST(FindWindow, StopDuringAllProjectsKeepsTheRowsFoundAndCountsThem) {
@@ -218,7 +230,7 @@ TEST(FindWindow, StopDuringAllProjectsKeepsTheRowsFoundAndCountsThem) {
   EXPECT_FALSE(window.form.searching());
 }
 
-TEST(FindWindow, WithWildcardsTheGreyedMatchCaseBoxDoesNotFailTheSearch) {
+TEST(FindWindow, WithWildcardsTheGreyedMatchCaseBoxDoesNotFailTheSearchAndABadPatternIsTold) {
   Window window;
   window.form.ckMatchCase()->setChecked(true);
   window.form.ckPattern()->click();
@@ -227,39 +239,15 @@ TEST(FindWindow, WithWildcardsTheGreyedMatchCaseBoxDoesNotFailTheSearch) {
   window.form.cmdFind()->click();
   EXPECT_TRUE(window.scene.boxes().isEmpty());
   EXPECT_EQ(window.form.results().rowCount(), 3);  // "Total = Valor * 1", "Total = 0", "total = TOTAL + 1"
-  window.form.ckPattern()->click();
-  EXPECT_TRUE(window.form.ckMatchCase()->isEnabled());
-}
-
-TEST(FindWindow, AnInvalidPatternSaysSoAndEndsTheSearch) {
-  Window window;
-  window.form.ckPattern()->setChecked(true);
+  // An invalid pattern says so and ends the search.
   window.form.txtSearch()->setText(u"Total[0-9"_qs);
   window.form.cmdFind()->click();
   EXPECT_EQ(window.scene.boxes(),
             (QStringList{u"48 Erro na localização de texto.\n93 Invalid pattern string"_qs}));
   EXPECT_EQ(window.form.statusText(), u"Pesquisa completada ... 0 linhas localizadas"_qs);
   EXPECT_TRUE(window.form.cmdFind()->isEnabled());
-}
-
-TEST(FindWindow, CloseHidesItPutsBackTheResultsCaptionAndKeepsTheOptions) {
-  Window window;
-  window.form.OpSearch(2)->setChecked(true);
-  window.form.ckWholeWd()->setChecked(true);
-  window.form.cmdFind()->click();
-  EXPECT_EQ(window.form.results().rowCount(), 3);
-  window.form.cmdClose()->click();
-  EXPECT_FALSE(window.form.isVisible());
-  EXPECT_EQ(window.form.lblResults()->text(), u"Resultados:"_qs);
-  EXPECT_TRUE(window.form.txtSearch()->text().isEmpty());
-  EXPECT_EQ(window.form.results().rowCount(), 0);
-  EXPECT_TRUE(window.form.statusText().isEmpty());
-  window.form.Show(u"Valor"_qs);
-  EXPECT_TRUE(window.form.OpSearch(2)->isChecked());
-  EXPECT_TRUE(window.form.ckWholeWd()->isChecked());
-  EXPECT_EQ(window.form.txtSearch()->text(), u"Valor"_qs);
-  window.form.Show(u"duas\r\nlinhas"_qs);
-  EXPECT_EQ(window.form.txtSearch()->text(), u"Valor"_qs);
+  window.form.ckPattern()->click();
+  EXPECT_TRUE(window.form.ckMatchCase()->isEnabled());
 }
 
 TEST(FindWindow, ADoubleClickOpensTheOccurrenceAndMinimisesTheWindow) {

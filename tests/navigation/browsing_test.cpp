@@ -120,7 +120,7 @@ TEST(Browsing, MovingElsewhereWhileBrowsingDropsThePlacesAheadAndRecordsNothing)
   EXPECT_FALSE(ide.addIn.globals().CommandState()[common::CommandId::BrowseForward]);
 }
 
-TEST(Browsing, RemovingAComponentInDesignModeTakesOutItsPlaces) {
+TEST(Browsing, RemovingAComponentInDesignModeTakesOutItsPlacesAndAShortModuleIsSampled) {
   Browsing ide;
   ide.go(ide.two, 1);
   ide.stay(3000);
@@ -131,17 +131,15 @@ TEST(Browsing, RemovingAComponentInDesignModeTakesOutItsPlaces) {
   ASSERT_EQ(ide.places(), (QStringList{u"modDois.Proc1"_qs, u"modUm.Proc1"_qs}));
   ide.two->Collection()->Remove(ide.two);
   EXPECT_EQ(ide.places(), QStringList{u"modUm.Proc1"_qs});
-}
 
-TEST(Browsing, AShortModuleInATallPaneIsStillSampled) {
-  Browsing ide;
-  auto project = ide.addIn.vbe->projects().front();
-  auto small = addModule(project, u"modCurto"_qs, 1, 5);  // 7 lines, the pane shows 40
+  // A short module in a tall pane is still sampled.
+  auto small = addModule(ide.addIn.vbe->projects().front(), u"modCurto"_qs, 1, 5);  // 7 lines, 40 shown
   showAt(small, 1);
   ide.stay(3000);
   ide.go(ide.one, 1);
   ide.stay(600);
-  EXPECT_EQ(ide.places(), QStringList{u"modCurto.Proc1"_qs});
+  EXPECT_EQ(ide.places(), (QStringList{u"modUm.Proc1"_qs, u"modCurto.Proc1"_qs}))
+      << "not Proc2, left at once";
 }
 
 TEST(Browsing, NothingIsSampledWhileTheProgramRunsOrTheIdeIsMinimised) {

@@ -92,7 +92,7 @@ TEST(CHistories, BackFromThePresentRecordsItSoThatForwardReturns) {
   EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 3);
 }
 
-TEST(CHistories, BrowsingAnEmptyHistoryOrForwardFromThePresentDoesNothing) {
+TEST(CHistories, BrowsingAnEmptyHistoryOrForwardFromThePresentDoesNothingAndARemovedPlaceEmptiesIt) {
   HistoryIde ide;
   ide.histories.Browse(BD_BACKWARD);
   EXPECT_EQ(ide.histories.HistoryCount(), 0);
@@ -103,6 +103,16 @@ TEST(CHistories, BrowsingAnEmptyHistoryOrForwardFromThePresentDoesNothing) {
   EXPECT_FALSE(ide.forward());
   EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 0);
   EXPECT_EQ(ide.vbe->ActiveCodePane(), nullptr);
+
+  // Going to a place whose component was removed empties the history.
+  ide.record(ide.two, 3, u"Proc1"_qs);
+  ide.setCurrent(ide.one, 3, u"Proc1"_qs);
+  ide.two->Collection()->Remove(ide.two);
+  ide.histories.Browse(BD_BACKWARD);
+  EXPECT_EQ(ide.histories.HistoryCount(), 0);
+  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 0);
+  EXPECT_FALSE(ide.back());
+  EXPECT_FALSE(ide.forward());
 }
 
 TEST(CHistories, BackWithoutAKnownPresentShowsTheNewestPlaceAndAddsNoEmptyOne) {
@@ -141,18 +151,6 @@ TEST(CHistories, ClearingForwardKeepsThePlacesUpToTheShownOne) {
   EXPECT_EQ(ide.histories.HistoryCount(), 0);
   EXPECT_FALSE(ide.back());
   EXPECT_EQ(ide.histories.CurrentPosition().CodeModule, nullptr);
-}
-
-TEST(CHistories, GoingToAPlaceWhoseComponentWasRemovedEmptiesTheHistory) {
-  HistoryIde ide;
-  ide.record(ide.two, 3, u"Proc1"_qs);
-  ide.setCurrent(ide.one, 3, u"Proc1"_qs);
-  ide.two->Collection()->Remove(ide.two);
-  ide.histories.Browse(BD_BACKWARD);
-  EXPECT_EQ(ide.histories.HistoryCount(), 0);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 0);
-  EXPECT_FALSE(ide.back());
-  EXPECT_FALSE(ide.forward());
 }
 
 TEST(CHistories, RemovingAComponentTakesOutItsPlaces) {

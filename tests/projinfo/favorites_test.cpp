@@ -15,22 +15,11 @@ namespace {
 using navigation::CFavorites;
 using navigation::CFavoritesItem;
 
+// Declarations on lines 1 to 3, Um (its comment first) on 4 to 8, the Get on 9 to 11, the Let on 12 to 15.
 const QString kModule = QStringLiteral(
-    "Option Explicit\r\n"                             // 1
-    "Private m As Long\r\n"                           // 2
-    "\r\n"                                            // 3
-    "' Conta de um em um\r\n"                         // 4
-    "Public Sub Um()\r\n"                             // 5
-    "10  m = 1\r\n"                                   // 6
-    "    GoTo 10\r\n"                                 // 7
-    "End Sub\r\n"                                     // 8
-    "Public Property Get Valor() As Long\r\n"         // 9
-    "    Valor = m\r\n"                               // 10
-    "End Property\r\n"                                // 11
-    "Public Property Let Valor(ByVal v As Long)\r\n"  // 12
-    "    m = v\r\n"                                   // 13
-    "    m = m + 1\r\n"                               // 14
-    "End Property\r\n");                              // 15
+    "Option Explicit\r\nPrivate m As Long\r\n\r\n' Conta de um em um\r\nPublic Sub Um()\r\n10  m = 1\r\n"
+    "    GoTo 10\r\nEnd Sub\r\nPublic Property Get Valor() As Long\r\n    Valor = m\r\nEnd Property\r\n"
+    "Public Property Let Valor(ByVal v As Long)\r\n    m = v\r\n    m = m + 1\r\nEnd Property\r\n");
 
 struct Project {
   Scene scene;

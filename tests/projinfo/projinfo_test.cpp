@@ -110,9 +110,7 @@ TEST(LifeCycle, ANewProjectGetsAModuleAndAFileThatFollowItsSaves) {
   identity->setName(u"basQMInf000001"_qs);
   scene.infos->componentRenamed(identity);
   EXPECT_EQ(info.TaskList()->Tasks.Count(), 2);
-  const QStringList messages = scene.takeMessages();
-  ASSERT_EQ(messages.size(), 2);
-  EXPECT_TRUE(messages[1].contains(u"módulo basQMInf000001,"_qs)) << messages[1].toStdString();
+  EXPECT_THAT(scene.takeMessages(), testing::ElementsAre(testing::_, HasText(u"módulo basQMInf000001,"_qs)));
   scene.infos->componentRemoved(identity);
   again->Remove(identity);
   scene.close(again);
@@ -131,9 +129,7 @@ TEST(LifeCycle, TwoProjectsWithOneIdentifierDoNotShareTheFile) {
   scene.addTask(first, u"Da primeira"_qs);
   writeBytes(scene.path(u"Loja/Copia.vbp"_qs), readBytes(vbp).replace("\"Loja\"", "\"Copia\""));
   auto second = scene.open(scene.path(u"Loja/Copia.vbp"_qs));
-  const QStringList messages = scene.takeMessages();
-  ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains(u"mesmo identificador, 000700"_qs)) << messages[0].toStdString();
+  EXPECT_THAT(scene.takeMessages(), testing::ElementsAre(HasText(u"mesmo identificador, 000700"_qs)));
   EXPECT_FALSE(scene.info(second).isOpen());
   scene.close(second);
   EXPECT_EQ(scene.tasks(first).Tasks.Count(), 1);
@@ -193,9 +189,7 @@ TEST(BadFiles, ADamagedFileIsToldWithItsPathAndLeftAsItIs) {
     if (damaged.startsWith('\0')) damaged.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
     writeBytes(file, damaged);
     auto project = scene.open(vbp);
-    const QStringList messages = scene.takeMessages();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file))) << messages[0].toStdString();
+    EXPECT_THAT(scene.takeMessages(), testing::ElementsAre(HasText(QDir::toNativeSeparators(file))));
     EXPECT_FALSE(scene.info(project).isOpen());
     EXPECT_FALSE(scene.info(project).unavailable().isEmpty());
     scene.close(project);
@@ -211,9 +205,7 @@ TEST(BadFiles, ASecondIdeIsRefusedTheFileAndChangesNothing) {
   {
     Scene second;
     auto same = second.open(vbp);
-    const QStringList messages = second.takeMessages();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(u"em uso"_qs)) << messages[0].toStdString();
+    EXPECT_THAT(second.takeMessages(), testing::ElementsAre(HasText(u"em uso"_qs)));
     EXPECT_FALSE(second.info(same).isOpen());
     second.close(same);
   }
@@ -255,9 +247,7 @@ TEST(BadFiles, AFolderThatTakesNoWritesIsToldOnceAndTheTasksStayForTheSession) {
     project = scene.open(vbp);
     scene.addTask(project, u"Só na memória"_qs, QString(2000, u'x'));
     scene.addTask(project, u"Outra"_qs);
-    const QStringList messages = scene.takeMessages();
-    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
-    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file))) << messages[0].toStdString();
+    EXPECT_THAT(scene.takeMessages(), testing::ElementsAre(HasText(QDir::toNativeSeparators(file))));
     EXPECT_EQ(scene.tasks(project).Tasks.Count(), 2);
     EXPECT_EQ(scene.tasks(project).Tasks.Item(1)->Name, u"Só na memória"_qs);
   }

@@ -10,6 +10,8 @@
 #include "projinfo/projinfos.h"
 #include "projinfo/tasklist.h"
 
+#include <gmock/gmock.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -46,6 +48,11 @@ class Scene {
   QTemporaryDir m_dir;
   QByteArray m_oldTemp;
 };
+
+/// A text holding `part`.
+MATCHER_P(HasText, part, "holds \"" + QString(part).toStdString() + '"') {
+  return arg.contains(part);
+}
 
 /// The names of the streams in a storage of an info file on disk, read as another program would.
 QStringList streamsOf(const QString& infoFile, const QString& storage);

@@ -90,7 +90,7 @@ TEST(StreamLayout, EachTypeIsWrittenByteForByteAndReadBack) {
   EXPECT_EQ(stream->ReadData(vbBoolean), QVariant(true));
 }
 
-TEST(StreamLayout, AStringCountTheStreamCannotHoldIsDamage) {
+TEST(StreamLayout, AStringCountTheStreamCannotHoldIsDamageAndADateOutOfRangeIsRefused) {
   QTemporaryDir dir;
   auto root = createFile(dir.filePath(u"a.qmi"_qs));
   const QByteArray kBad[] = {
@@ -107,11 +107,8 @@ TEST(StreamLayout, AStringCountTheStreamCannotHoldIsDamage) {
     EXPECT_EQ(failure([&] { stream->ReadData(vbString); }), stg::ReadFault) << bytes.toHex().constData();
     EXPECT_EQ(stream->position(), 0);
   }
-}
-
-TEST(StreamLayout, ADateOutsideTheYears100To9999IsRefused) {
-  QTemporaryDir dir;
-  auto stream = createFile(dir.filePath(u"a.qmi"_qs))->CreateStream(u"Date"_qs, kElementMode);
+  // A date outside the years 100 to 9999 is refused.
+  auto stream = root->CreateStream(u"Date"_qs, kElementMode);
   for (const double days : {-657434.5, 2958465.99, -657435.0, 2958466.0, 1e300, -1e300, qQNaN(), qInf()}) {
     const bool inRange = days > -657435 && days < 2958466;
     EXPECT_EQ(dateFromAutomation(days).isValid(), inRange) << days;

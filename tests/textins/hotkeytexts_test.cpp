@@ -32,10 +32,10 @@ namespace {
 
 constexpr unsigned kCtrlAlt = ide::mod::Control | ide::mod::Alt;
 
-/// An IDE with one module in its code window, and the macros and copy buffers over the database in `dir`.
+/// An IDE with one module in its code window, and the macros and copy buffers over a database of its own.
 struct Scene {
-  explicit Scene(const QString& dir) {
-    db.OpenFile(dir);
+  Scene() {
+    db.OpenFile(dir.path());
     auto module = vbe->newProject()->Add(ide::ComponentType::StdModule);
     module->CodeModule()->AddFromString(u"Sub Main()\r\n\r\nEnd Sub"_qs);
     module->CodeModule()->CodePane()->Show();
@@ -51,6 +51,7 @@ struct Scene {
     return *std::find_if(set.begin(), set.end(), [&](const CHotKey& hk) { return hk.StrId == name; });
   }
 
+  QTemporaryDir dir;
   std::shared_ptr<host::VbeImpl> vbe = host::VbeImpl::create();
   appdata::CAppInfoFile db;
   TextInsertion insertion{*vbe, InsertionContext{u"PC"_qs, u"ana"_qs, [] { return 0; }}};
@@ -60,8 +61,7 @@ struct Scene {
 };
 
 TEST(HotKeySets, FortyOneMacrosAndTwentyBufferKeysInOrderEachWithAnAtomOfItsOwn) {
-  QTemporaryDir dir;
-  std::optional<Scene> scene(std::in_place, dir.path());
+  std::optional<Scene> scene(std::in_place);
   QStringList names, expected;
   QSet<int> ids;
   for (const CHotKey& hk : scene->macros->Macros()) {
@@ -94,8 +94,7 @@ TEST(HotKeySets, FortyOneMacrosAndTwentyBufferKeysInOrderEachWithAnAtomOfItsOwn)
 }
 
 TEST(HotKeySets, SaveRegistersWhatWasSwitchedOnAndWritesOnlyWhatChanged) {
-  QTemporaryDir dir;
-  Scene scene(dir.path());
+  Scene scene;
   for (const char* name : {"Ctrl+Alt+A", "Ctrl+Alt+D"})
     scene.db.WriteMacroState(QLatin1StringView(name), false);
   scene.macros->InitializeFromFile();
@@ -145,7 +144,6 @@ TEST(HotKeySets, SaveRegistersWhatWasSwitchedOnAndWritesOnlyWhatChanged) {
 // The windows
 
 struct Windows : Scene {
-  explicit Windows(const QString& dir) : Scene(dir) {}
   host::HeadlessUi& ui() { return *vbe->headlessUi(); }
   QStringList prompts() {
     QStringList shown;
@@ -160,8 +158,7 @@ QString text(int id) {
 }
 
 TEST(HotKeyWindows, CaptionsListsAndTheReservedWordsMenu) {
-  QTemporaryDir dir;
-  Windows scene(dir.path());
+  Windows scene;
   frmMacros macros(*scene.macros, scene.ui(), {});
   macros.InitWindow();
   frmCopyBuf buffers(*scene.buffers, scene.ui(), {});
@@ -200,8 +197,7 @@ TEST(HotKeyWindows, CaptionsListsAndTheReservedWordsMenu) {
 }
 
 TEST(HotKeyWindows, ClosingAsksOnlyAfterAChangeAndAFailedSaveKeepsTheWindowOpen) {
-  QTemporaryDir dir;
-  Windows scene(dir.path());
+  Windows scene;
   {
     frmMacros unchanged(*scene.macros, scene.ui(), {});
     unchanged.InitWindow();
@@ -239,8 +235,7 @@ TEST(HotKeyWindows, ClosingAsksOnlyAfterAChangeAndAFailedSaveKeepsTheWindowOpen)
 }
 
 TEST(HotKeyWindows, TheTextBoxKeysButtonsAndReservedWords) {
-  QTemporaryDir dir;
-  Windows scene(dir.path());
+  Windows scene;
   frmMacros window(*scene.macros, scene.ui(), {});
   window.InitWindow();
   window.show();

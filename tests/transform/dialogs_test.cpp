@@ -35,15 +35,20 @@ using test::kFirst;
 using test::kSecond;
 using test::linesOf;
 
-struct Box {
-  QString prompt;
-  int style = 0;
-  friend bool operator==(const Box&, const Box&) = default;
-  friend void PrintTo(const Box& box, std::ostream* os) {
-    *os << box.style << " ";
-    PrintTo(box.prompt, os);
+/// A message box as "style: prompt".
+QString box(int style, const QString& prompt) {
+  return u"%1: %2"_qs.arg(style).arg(prompt);
+}
+
+/// The message boxes the IDE showed, each titled "Quimbel".
+QStringList boxesOf(host::VbeImpl& vbe) {
+  QStringList shown;
+  for (const auto& shownBox : vbe.headlessUi()->messageBoxes()) {
+    EXPECT_EQ(shownBox.title, u"Quimbel"_qs);
+    shown << box(shownBox.style, shownBox.prompt);
   }
-};
+  return shown;
+}
 
 // A headless IDE with two modules, the caret in the first one's procedure, and settings of its own.
 struct Scene : test::TwoModules {
@@ -57,14 +62,7 @@ struct Scene : test::TwoModules {
   }
   host::HeadlessUi& ui() { return *ide.vbe->headlessUi(); }
   host::ManualEventLoop& loop() { return *ide.vbe->manualLoop(); }
-  std::vector<Box> boxes() {
-    std::vector<Box> shown;
-    for (const auto& box : ui().messageBoxes()) {
-      EXPECT_EQ(box.title, u"Quimbel"_qs);
-      shown.push_back({box.prompt, box.style});
-    }
-    return shown;
-  }
+  QStringList boxes() { return boxesOf(*ide.vbe); }
 };
 
 QString text(int id) {
@@ -99,16 +97,14 @@ struct RelatedDocumentScene {
 TEST(LineNumberingDialog, OpensWithItsCaptionsTheStoredNumbersAndTheProcedureScope) {
   Scene scene;
   frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
-  EXPECT_EQ(dialog.windowTitle(), u"Quimbel - Numerar Linhas"_qs);
-  EXPECT_EQ(dialog.cmdAdd()->text(), u"&Adicionar"_qs);
-  EXPECT_EQ(dialog.cmdRemove()->text(), u"&Remover"_qs);
-  EXPECT_EQ(dialog.cmdCancel()->text(), u"&Fechar"_qs);
-  EXPECT_EQ(dialog.frOptions()->title(), u"A&dicionar ou remover números de linha para:"_qs);
-  EXPECT_EQ(dialog.lblStartNum()->text(), u"&Número Inicial:"_qs);
-  EXPECT_EQ(dialog.lblInterval()->text(), u"Inter&valo:"_qs);
-  EXPECT_EQ(dialog.opNumbers(0)->text(), u"&Projeto"_qs);
-  EXPECT_EQ(dialog.opNumbers(1)->text(), u"&Módulo"_qs);
-  EXPECT_EQ(dialog.opNumbers(2)->text(), u"Pr&ocedimento"_qs);
+  EXPECT_EQ(
+      QStringList({dialog.windowTitle(), dialog.cmdAdd()->text(), dialog.cmdRemove()->text(),
+                   dialog.cmdCancel()->text(), dialog.frOptions()->title(), dialog.lblStartNum()->text(),
+                   dialog.lblInterval()->text(), dialog.opNumbers(0)->text(), dialog.opNumbers(1)->text(),
+                   dialog.opNumbers(2)->text()})
+          .join(u'|'),
+      u"Quimbel - Numerar Linhas|&Adicionar|&Remover|&Fechar|A&dicionar ou remover números de linha "
+      u"para:|&Número Inicial:|Inter&valo:|&Projeto|&Módulo|Pr&ocedimento"_qs);
   EXPECT_TRUE(dialog.opNumbers(2)->isChecked());
   EXPECT_EQ(dialog.txtInitial()->text(), u"10000"_qs);
   EXPECT_EQ(dialog.txtInterval()->text(), u"5"_qs);
@@ -168,14 +164,14 @@ TEST(LineNumberingDialog, ANonNumericBoxIsRefusedWithItsMessageAndGetsTheFocus) 
   showActive(dialog);
   dialog.txtInitial()->setText(u"12a"_qs);
   dialog.cmdAdd()->click();
-  EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(5119), ide::mb::Exclamation}}));
+  EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Exclamation, text(5119))});
   EXPECT_EQ(QApplication::focusWidget(), dialog.txtInitial());
 
   scene.ui().clearMessageBoxes();
   dialog.txtInitial()->clear();  // an empty box keeps the value last used
   dialog.txtInterval()->setText(u"x"_qs);
   dialog.cmdRemove()->click();
-  EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(5120), ide::mb::Exclamation}}));
+  EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Exclamation, text(5120))});
   EXPECT_EQ(QApplication::focusWidget(), dialog.txtInterval());
 
   EXPECT_EQ(linesOf(*scene.first), kFirst);
@@ -256,7 +252,7 @@ TEST(LineNumberingDialog, AFailureOfTheOneCommandRouteShowsTheWalksMessageAndEnd
   frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
   dialog.show();
   dialog.cmdAdd()->click();
-  EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(5123) + u" (erro 91)"_qs, ide::mb::Exclamation}}));
+  EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Exclamation, text(5123) + u" (erro 91)"_qs)});
   EXPECT_TRUE(dialog.cancelled());
   EXPECT_FALSE(dialog.isVisible());  // a cancelled run closes at once
 }
@@ -267,22 +263,8 @@ TEST(LineNumberingDialog, AWalkFailureShowsTheMessageOfTheScopeWithItsModuleAndL
   dialog.txtInitial()->setText(u"2147483647"_qs);
   dialog.cmdAdd()->click();
   EXPECT_EQ(scene.boxes(),
-            (std::vector<Box>{{text(5123) + u"\n\nMódulo %1, linha 4. (erro 6)"_qs.arg(scene.first->Name()),
-                               ide::mb::Exclamation}}));
-}
-
-TEST(LineNumberingDialog, ARelatedDocumentAsTheModuleChangesNothingAndLeavesTheDialogIdle) {
-  RelatedDocumentScene scene;
-  frmLinNumbers dialog(scene.vbe, scene.settings, scene.options);
-  dialog.show();
-  dialog.opNumbers(1)->setChecked(true);
-  dialog.cmdAdd()->click();
-  EXPECT_TRUE(scene.vbe->headlessUi()->messageBoxes().empty());
-  EXPECT_EQ(scene.code(), u"x = 1"_qs);
-  EXPECT_TRUE(dialog.isVisible());
-  EXPECT_TRUE(dialog.cmdAdd()->isEnabled());
-  EXPECT_TRUE(dialog.ProgBar()->isHidden());
-  EXPECT_EQ(dialog.cmdCancel()->text(), u"&Fechar"_qs);
+            QStringList{box(ide::mb::Exclamation,
+                            text(5123) + u"\n\nMódulo %1, linha 4. (erro 6)"_qs.arg(scene.first->Name()))});
 }
 
 TEST(LineNumberingDialog, CancelDuringARunEndsTheWalkAndClosesTheDialogAtOnce) {
@@ -317,36 +299,22 @@ TEST(LineNumberingDialog, ACancelOrACloseAsTheRunStartsStopsEitherRoute) {
   }
 }
 
-TEST(LineNumberingDialog, RemembersTheNumbersItClosesWith) {
+TEST(LineNumberingDialog, RemembersTheNumbersItClosesWithOrRunsWith) {
   Scene scene;
-  {
+  // Closed with these boxes (or run, with `run`): the stored start and interval after it.
+  const auto closeWith = [&](const QString& initial, const QString& interval, bool run = false) {
     frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
     dialog.show();
-    dialog.txtInitial()->setText(u"500"_qs);
-    dialog.txtInterval()->setText(u"50"_qs);
-    dialog.close();
-  }
-  EXPECT_EQ(scene.settings.value(common::setting::InitialNumber), u"500"_qs);
-  EXPECT_EQ(scene.settings.value(common::setting::Interval), u"50"_qs);
-  {
-    frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
-    dialog.show();
-    dialog.txtInitial()->clear();
-    dialog.txtInterval()->setText(u"x"_qs);
-    dialog.close();
-  }
-  EXPECT_EQ(scene.settings.value(common::setting::InitialNumber), u"500"_qs);
-  EXPECT_EQ(scene.settings.value(common::setting::Interval), u"50"_qs);
-  {
-    // The values a run used are kept too.
-    frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
-    dialog.show();
-    dialog.txtInitial()->setText(u"700"_qs);
-    dialog.cmdAdd()->click();
-    scene.loop().advance(1000);
+    dialog.txtInitial()->setText(initial);
+    dialog.txtInterval()->setText(interval);
+    run ? (dialog.cmdAdd()->click(), scene.loop().advance(1000)) : (void)dialog.close();
     EXPECT_FALSE(dialog.isVisible());
-  }
-  EXPECT_EQ(scene.settings.value(common::setting::InitialNumber), u"700"_qs);
+    return scene.settings.value(common::setting::InitialNumber) + u' ' +
+           scene.settings.value(common::setting::Interval);
+  };
+  EXPECT_EQ(closeWith(u"500"_qs, u"50"_qs), u"500 50"_qs);
+  EXPECT_EQ(closeWith({}, u"x"_qs), u"500 50"_qs);
+  EXPECT_EQ(closeWith(u"700"_qs, u"50"_qs, true), u"700 50"_qs);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -355,16 +323,14 @@ TEST(LineNumberingDialog, RemembersTheNumbersItClosesWith) {
 TEST(IndentationDialog, OpensWithItsCaptionsAndTheStoredUnit) {
   Scene scene;
   frmIndenter dialog(scene.ide.vbe, scene.settings, scene.options);
-  EXPECT_EQ(dialog.windowTitle(), u"Quimbel - Indentar Código"_qs);
-  EXPECT_EQ(dialog.cmdCancel()->text(), u"&Fechar"_qs);
-  EXPECT_EQ(dialog.cmdIndent()->text(), u"&Indentar"_qs);
-  EXPECT_EQ(dialog.frIndent()->title(), u"In&dentar"_qs);
-  EXPECT_EQ(dialog.frUse()->title(), u"&Usar"_qs);
-  EXPECT_EQ(dialog.opIndent(0)->text(), u"&Projeto"_qs);
-  EXPECT_EQ(dialog.opIndent(1)->text(), u"&Módulo"_qs);
-  EXPECT_EQ(dialog.opIndent(2)->text(), u"Pr&ocedimento"_qs);
-  EXPECT_EQ(dialog.opSpaces(0)->text(), u"&Tabs"_qs);
-  EXPECT_EQ(dialog.opSpaces(1)->text(), u"E&spaços"_qs);
+  EXPECT_EQ(
+      QStringList({dialog.windowTitle(), dialog.cmdCancel()->text(), dialog.cmdIndent()->text(),
+                   dialog.frIndent()->title(), dialog.frUse()->title(), dialog.opIndent(0)->text(),
+                   dialog.opIndent(1)->text(), dialog.opIndent(2)->text(), dialog.opSpaces(0)->text(),
+                   dialog.opSpaces(1)->text()})
+          .join(u'|'),
+      u"Quimbel - Indentar Código|&Fechar|&Indentar|In&dentar|&Usar|&Projeto|&Módulo|Pr&ocedimento|&Tabs|"
+      u"E&spaços"_qs);
   EXPECT_TRUE(dialog.opIndent(2)->isChecked());
   EXPECT_TRUE(dialog.opSpaces(0)->isChecked());
   EXPECT_EQ(dialog.txtSpaces()->text(), u"3"_qs);
@@ -399,7 +365,7 @@ TEST(IndentationDialog, AMissingOrInvalidSpaceCountIsRefused) {
     dialog.opIndent(0)->setFocus();
     dialog.txtSpaces()->setText(QString::fromLatin1(spaces));
     dialog.cmdIndent()->click();
-    EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(message), ide::mb::Information}})) << spaces;
+    EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Information, text(message))}) << spaces;
     EXPECT_EQ(QApplication::focusWidget(), dialog.txtSpaces());
   }
   EXPECT_EQ(linesOf(*scene.first), kFirst);
@@ -477,20 +443,31 @@ TEST(IndentationDialog, AFailedRunShowsItsMessageAndStaysOpen) {
   dialog.show();
   dialog.opIndent(1)->setChecked(true);
   dialog.cmdIndent()->click();
-  EXPECT_EQ(scene.boxes(), (std::vector<Box>{{text(5126), ide::mb::Information}}));
+  EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Information, text(5126))});
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(dialog.cmdIndent()->isEnabled());
   EXPECT_EQ(dialog.cmdCancel()->text(), u"&Fechar"_qs);
 }
 
-TEST(IndentationDialog, AModuleWalkFailureShowsTheModuleMessage) {
+// Numbering passes a related document over quietly; indenting it is a module walk that fails.
+TEST(BothDialogs, ARelatedDocumentAsTheModuleChangesNothing) {
   RelatedDocumentScene scene;
-  frmIndenter dialog(scene.vbe, scene.settings, scene.options);
-  dialog.opIndent(1)->setChecked(true);
-  dialog.cmdIndent()->click();
-  ASSERT_EQ(scene.vbe->headlessUi()->messageBoxes().size(), 1u);
-  EXPECT_TRUE(scene.vbe->headlessUi()->messageBoxes()[0].prompt.startsWith(text(5129)));
-  EXPECT_EQ(scene.vbe->headlessUi()->messageBoxes()[0].style, ide::mb::Exclamation);
+  frmLinNumbers numbering(scene.vbe, scene.settings, scene.options);
+  numbering.show();
+  numbering.opNumbers(1)->setChecked(true);
+  numbering.cmdAdd()->click();
+  EXPECT_TRUE(boxesOf(*scene.vbe).empty());
+  EXPECT_EQ(scene.code(), u"x = 1"_qs);
+  EXPECT_TRUE(numbering.isVisible() && numbering.cmdAdd()->isEnabled() && numbering.ProgBar()->isHidden());
+  EXPECT_EQ(numbering.cmdCancel()->text(), u"&Fechar"_qs);
+
+  frmIndenter indenting(scene.vbe, scene.settings, scene.options);
+  indenting.opIndent(1)->setChecked(true);
+  indenting.cmdIndent()->click();
+  const QStringList boxes = boxesOf(*scene.vbe);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].startsWith(box(ide::mb::Exclamation, text(5129))));
+  EXPECT_EQ(scene.code(), u"x = 1"_qs);
 }
 
 TEST(IndentationDialog, ALineTheOneCommandRouteWouldGrowTooLongIsNamedInTheWalksMessage) {
@@ -504,9 +481,9 @@ TEST(IndentationDialog, ALineTheOneCommandRouteWouldGrowTooLongIsNamedInTheWalks
   dialog.cmdIndent()->click();
   EXPECT_EQ(
       scene.boxes(),
-      (std::vector<Box>{{text(5129) + u"\n\nMódulo %1, linha 3. A linha passaria de 1023 caracteres."_qs.arg(
-                                          module->Name()),
-                         ide::mb::Exclamation}}));
+      QStringList{box(ide::mb::Exclamation,
+                      text(5129) + u"\n\nMódulo %1, linha 3. A linha passaria de 1023 caracteres."_qs.arg(
+                                       module->Name()))});
   EXPECT_EQ(linesOf(*module)[2].size(), 1023);
 }
 

@@ -28,17 +28,6 @@ QStringList numberedAndIndented(const QStringList& lines, IndentMode mode, qint3
   return indented(numberProcedure(lines), mode, spaces);
 }
 
-// The lines with their leading blanks taken away: what a careless author typed.
-QStringList flattened(QStringList lines) {
-  for (QString& line : lines) {
-    qsizetype blanks = 0;
-    while (blanks < line.size() && line[blanks].isSpace())
-      ++blanks;
-    line.remove(0, blanks);
-  }
-  return lines;
-}
-
 // --- Block If or single-line If ---
 
 TEST(IfRules, IsBlockIfDecidesOnTheCodeBeforeTheComment) {
@@ -139,7 +128,7 @@ TEST_F(IndenterStack, PopClosesLevelsUpToTheFirstOfTheMask) {
   }
 }
 
-TEST_F(IndenterStack, IndentationNeverGoesBelowZero) {
+TEST_F(IndenterStack, IndentationNeverGoesBelowZeroAndTheProcedureEndResetsTheLevelsAndIsLeftAlone) {
   indenter.beginDeclarations();
   QString typeLine = u"Type T"_qs;
   indenter.IndentDeclarationLine(typeLine, continued);
@@ -147,9 +136,7 @@ TEST_F(IndenterStack, IndentationNeverGoesBelowZero) {
   indenter.PopBlock(IT_ABSOLUTE);
   indenter.PopBlock(IT_ABSOLUTE);
   EXPECT_EQ(indenter.current().Indentation, 0);
-}
 
-TEST_F(IndenterStack, ProcedureEndResetsTheLevelsAndIsLeftAlone) {
   indenter.beginProcedure();
   QString ifLine = u"If a Then"_qs;
   QString endLine = u"      End Sub"_qs;
@@ -178,57 +165,6 @@ TEST(IndenterConstruction, SpaceModeNeedsAtLeastOneSpace) {
   EXPECT_THROW(Indenter(IndentMode::Spaces, -2), ide::Error);
   EXPECT_EQ(Indenter(IndentMode::Tabs, 0).unit(), 1);
   EXPECT_EQ(Indenter(IndentMode::Spaces, 4).unit(), 4);
-}
-
-// --- Blocks in procedures ---
-
-// Each procedure is indented as written (three spaces a level) from a copy with no indentation at all, and
-// indenting it as written changes nothing. The common block shapes are checked on generated modules
-// (messy_test.cpp); these are the rules those modules do not reach.
-TEST(IndentProcedureBlocks, IndentsEachBlockKind) {
-  const char* const procedures[] = {
-      // A continued Case line keeps its body level.
-      "Sub T()\n   Select Case i\n      Case 1, _\n         2\n         a = 1\n   End Select\nEnd Sub",
-      // A continued If header opens a level when it ends in Then, and closes it when a statement follows.
-      R"(Sub T()
-   If a > 0 And _
-      b > 0 Then
-      c = 1
-   End If
-   If a > 0 And _
-      b > 0 And _
-      c > 0 Then d = 1
-   e = 1
-End Sub)",
-      // Loop keywords with conditions and comments; the directives' and ElseIf's middles close and reopen.
-      R"(Sub T()
-   Do ' sempre
-      b = i
-   Loop Until b > 5
-   While c
-      c = c - 1
-   Wend	' fim (a tab before the comment)
-   #If DEBUG Then
-      Debug.Print 1
-   #ElseIf TESTE Then
-      Debug.Print 2
-   #Else
-      Debug.Print 3
-   #End If
-   If a Then
-      x = 1
-   Else ' resto
-      z = 1
-   End If
-End Sub)",
-      // Unbalanced closers do not leave the body.
-      "Sub U()\n   If a Then\n   End If\n   End If\n   Next\n   End Select\n   x = 1\nEnd Sub",
-  };
-  for (const char* procedure : procedures) {
-    const QStringList expected = linesOf(procedure);
-    EXPECT_EQ(indented(flattened(expected)), expected);
-    EXPECT_EQ(indented(expected), expected);
-  }
 }
 
 // --- The number column ---
@@ -270,7 +206,7 @@ TEST(NumberColumn, WidestPrefixOfAStatementGivesTheColumn) {
   EXPECT_EQ(NumberColumnWidth(linesOf("10 x = _\n200000 + 1\n' nota _\n40000 palavras")), u"   "_qs);
 }
 
-TEST(NumberColumn, ContinuationLinesBeginningWithANumberAreIndentedAsCode) {
+TEST(NumberColumn, ContinuationLinesBeginningWithANumberAreIndentedAsCodeAndNumbersSitInTheColumn) {
   const QStringList expected = linesOf(R"(Sub T()
 10000    x = a + _
             2 * b
@@ -283,10 +219,9 @@ End Sub)");
       linesOf("Sub T()\nx = a + _\n2 * b\nFor i = 1 To _\n10\ny = i\nNext\nEnd Sub"), IndentMode::Spaces, 3);
   EXPECT_EQ(once, expected);
   EXPECT_EQ(numberedAndIndented(once, IndentMode::Spaces, 3), expected);
-}
 
-TEST(NumberColumn, NumberedProcedureIsAlignedInASixCharacterColumn) {
-  const QStringList expected = linesOf(R"(Sub Foo()
+  // A numbered procedure is aligned in a six-character column.
+  const QStringList aligned = linesOf(R"(Sub Foo()
 10000    x = 1
 10005    If a Then
 10010       b = 1
@@ -300,38 +235,16 @@ End Sub)");
   const QStringList input = linesOf(
       "Sub Foo()\n10000 x = 1\n10005 If a Then\n10010 b = 1\n10015 End If\nErro:\n5 y = 1\n20: z = 1\n"
       "30 ' nota\n10020 MsgBox \"a:b\"\nEnd Sub");
-  EXPECT_EQ(indented(input), expected);
+  EXPECT_EQ(indented(input), aligned);
 }
 
 // --- Declarations ---
 
-TEST(IndentDeclarations, IndentsTypesEnumsAndDirectives) {
-  const char* const sections[] = {
-      R"(#If Win32 Then
-   Private Declare Function GetTickCount Lib "kernel32" () As Long
-#Else
-   Private Declare Function Foo Lib "x" _
-      (ByVal a As Long) As Long
-#End If
-Public Const A = 1)",
-      // Numbers are not a column; unbalanced closers stay at the margin.
-      "End Type\n10 Dim x\nEnd Enum\nDim y",
-      // Members named like the block keywords are members, in any letter case.
-      R"(Private Type QSStack
-   Type As Byte
-   sUB As Long
-   Enum As Integer
-End Type
-Public Enum EModo
-   Type = 1
-End Enum
-Dim m_y As Long)",
-  };
-  for (const char* section : sections) {
-    const QStringList expected = linesOf(section);
-    EXPECT_EQ(declarationsIndented(flattened(expected)), expected);
-    EXPECT_EQ(declarationsIndented(expected), expected);
-  }
+// Types, Enums, directives and the block keywords as member names are checked on generated modules
+// (messy_test.cpp); this is the margin they do not reach.
+TEST(IndentDeclarations, NumbersAreNoColumnAndUnbalancedClosersStayAtTheMargin) {
+  EXPECT_EQ(declarationsIndented(linesOf("  End Type\n   10 Dim x\n\tEnd Enum\n Dim y")),
+            linesOf("End Type\n10 Dim x\nEnd Enum\nDim y"));
 }
 
 // --- Only changed lines are reported ---
@@ -344,10 +257,8 @@ TEST(IndentChanges, OnlyLinesWhoseTextDiffersAreReported) {
       linesOf("Sub T()\n   a = 1\n\n   b = 2\n   c = 3\n   d = 4\n   e = 5\n   \nEnd Sub");
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(indentProcedure(lines, indenter), 0);
-}
 
-TEST(IndentChanges, NumberColumnPaddingIsComparedToo) {
-  Indenter indenter(IndentMode::Spaces, 3);
+  // The padding of the number column is compared too.
   indenter.beginProcedure(u"      "_qs);
   bool continued = false;
   QString aligned = u"10000    x = 1"_qs;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Properties of the code index and the four walks on generated modules written the way real VB6 code is:
 // conditional compilation around whole procedures and around headers, continuations after a blank or a
-// tab, continued comments, one-line procedures, labels, numeric labels and their jumps, Type and Enum
-// blocks, nested blocks, member names like keywords, letters of the ANSI code page.
+// tab, continued comments, continued If headers and Case lines, one-line procedures, labels, numeric
+// labels and their jumps, Type and Enum blocks, nested blocks and closers without their opener, comments
+// after block keywords, member names like keywords, letters of the ANSI code page.
 #include "modelfixture.h"
 #include "syntax/line.h"
 #include "transform/indentwalk.h"
@@ -71,17 +72,27 @@ class MessyModule {
         case 1:
           add(u"Public Const TAXA = 1 ' taxa _"_qs), add(u"   continua o comentário"_qs, kUnknown);
           break;
-        case 2:
-          add(u"Private Type TPonto"_qs), add(u"    X As Long"_qs, 1), add(u"End Type"_qs);
+        case 2:  // members named like block keywords are members
+          add(u"Private Type TPonto"_qs);
+          add(u"    "_qs + pick({u"X As Long", u"Type As Byte", u"sUB As Long", u"Enum As Integer"}), 1);
+          add(u"End Type"_qs);
           break;
         case 3:
-          add(u"Public Enum ECor"_qs), add(u"    corAzul = 1"_qs, 1), add(u"End Enum"_qs);
+          add(u"Public Enum ECor"_qs), add(u"    "_qs + pick({u"corAzul = 1", u"Type = 1"}), 1);
+          add(u"End Enum"_qs);
           break;
         case 4:
           add(u"#Const DEPURA = 1"_qs);
           break;
         case 5:
-          add(u"Private Declare Function GetTickCount Lib \"kernel32\" () As Long"_qs);
+          if (chance(50)) {
+            add(u"Private Declare Function GetTickCount Lib \"kernel32\" () As Long"_qs);
+            break;
+          }
+          add(u"#If Win32 Then"_qs);
+          add(u"Private Declare Function GetTickCount Lib \"kernel32\" () As Long"_qs, 1);
+          add(u"#Else"_qs), add(u"  Private Declare Function Foo Lib \"x\""_qs + mark(), 1);
+          add(u"(ByVal a As Long) As Long"_qs, 2), add(u"#End If"_qs);
           break;
         default:
           add(u"Dim sCaminho As String,"_qs + mark()), add(u"\tsNome As String"_qs, 1);
@@ -167,7 +178,7 @@ class MessyModule {
   void block(const QString& procName, int depth) {
     const int count = 1 + below(5);
     for (int i = 0; i < count; ++i)
-      (depth < 3 && chance(30)) ? nested(procName, depth + 1) : statement(procName);
+      (depth < 3 && chance(30)) ? nested(procName, depth + 1) : statement(procName, depth);
   }
 
   // The body of a block, `deeper` levels below its opener.
@@ -179,12 +190,12 @@ class MessyModule {
   }
 
   void nested(const QString& procName, int depth) {
-    switch (below(6)) {
+    switch (below(9)) {
       case 0:
         code(u"If a > 1 Then"_qs);
         inner(procName, depth);
         if (chance(50)) code(u"ElseIf a = 0 Then"_qs), inner(procName, depth);
-        if (chance(50)) code(u"Else"_qs), inner(procName, depth);
+        if (chance(50)) code(pick({u"Else", u"Else ' resto"})), inner(procName, depth);
         code(u"End If"_qs);
         break;
       case 1:
@@ -193,9 +204,10 @@ class MessyModule {
       case 2:
         code(u"Do While a > 0"_qs), inner(procName, depth), code(u"Loop"_qs);
         break;
-      case 3:  // Case lines one level in, their bodies two
+      case 3:  // Case lines one level in, their bodies (and a Case line's continuation) two
         code(u"Select Case a"_qs);
-        code(u"Case 1, 2"_qs, 1), inner(procName, depth, 2);
+        chance(50) ? code(u"Case 1, 2"_qs, 1) : (code(u"Case 1,"_qs + mark(), 1), code(u"2"_qs, 2));
+        inner(procName, depth, 2);
         code(u"Case Else"_qs, 1), inner(procName, depth, 2);
         code(u"End Select"_qs);
         break;
@@ -203,15 +215,28 @@ class MessyModule {
         code(u"With oPedido"_qs), code(u".Print \"a\""_qs, 1), inner(procName, depth);
         code(u"End With"_qs);
         break;
+      case 6:
+        code(u"Do ' sempre"_qs), inner(procName, depth), code(u"Loop Until b > 5"_qs);
+        break;
+      case 7:
+        code(u"While c"_qs), inner(procName, depth), code(u"Wend\t' fim"_qs);
+        break;
+      case 8:  // a continued header that ends in Then opens the block
+        code(u"If a > 0 And"_qs + mark()), code(u"b > 0 Then"_qs, 1), inner(procName, depth);
+        code(u"End If"_qs);
+        break;
       default:
-        code(u"#If DEPURA Then"_qs), inner(procName, depth), code(u"#End If"_qs);
+        code(u"#If DEPURA Then"_qs), inner(procName, depth);
+        if (chance(50)) code(u"#ElseIf TESTE Then"_qs), inner(procName, depth);
+        if (chance(50)) code(u"#Else"_qs), inner(procName, depth);
+        code(u"#End If"_qs);
         break;
     }
   }
 
   // Continuation lines one level in; a continued comment goes on as a continued statement does.
-  void statement(const QString& procName) {
-    switch (below(12)) {
+  void statement(const QString& procName, int depth) {
+    switch (below(14)) {
       case 0:
         code(u"x = a + 1"_qs);
         break;
@@ -244,6 +269,12 @@ class MessyModule {
         break;
       case 10:
         code(u": x = 1"_qs);
+        break;
+      case 11:  // a continued header with a statement after Then opens nothing
+        code(u"If a > 0 And"_qs + mark()), code(u"b > 0 And"_qs + mark(), 1), code(u"c > 0 Then d = 1"_qs, 1);
+        break;
+      case 12:  // closers without their opener do not leave the body
+        code(depth == 0 ? pick({u"End If", u"Next", u"End Select"}) : u"x = 2"_qs);
         break;
       default:
         code(u"Debug.Print Err.Number"_qs);

@@ -118,19 +118,6 @@ TEST(NumberLineRules, EachKindOfLineIsNumberedOrLeftAsItIs) {
   EXPECT_EQ(negative.line, u"-10 x = 1"_qs);
 }
 
-// --- Continued statements get one number, on their first line ---
-
-TEST(NumberLineContinuation, BlankCommentOrLabelLinesEndOrCarryTheContinuation) {
-  // A statement gets one number, on its first line; a blank or comment line ends a continuation; a
-  // continued statement after a label stays unnumbered.
-  EXPECT_EQ(
-      numberProcedure(linesOf("Sub A()\nx = 1 + _\n\ny = 2\nz = 3 + _\n\t' nota\nw = 4 + _\n  5 + _\n  6\n"
-                              "' nota longa _\n    que continua\nErro: x = 1 + _\n    2\ny = 3\nEnd Sub")),
-      linesOf(
-          "Sub A()\n10000 x = 1 + _\n\n10005 y = 2\n10010 z = 3 + _\n\t' nota\n10015 w = 4 + _\n"
-          "  5 + _\n  6\n' nota longa _\n    que continua\nErro: x = 1 + _\n    2\n10020 y = 3\nEnd Sub"));
-}
-
 // --- How a number goes in ---
 
 TEST(NumberLineRules, AnOldNumberGivesWayToTheNewOneWithItsSeparator) {
@@ -181,16 +168,11 @@ TEST(NumberLineOverflow, PassingEitherLimitThrowsAnObjectModelOverflowAndChanges
     EXPECT_EQ(number, sample.number);
     EXPECT_FALSE(continuation);
   }
-}
-
-TEST(NumberLineOverflow, LinesThatTakeNoNumberDoNotOverflow) {
-  Numbered n = numberOne(u"10 ' nota"_qs, kMax);
-  EXPECT_EQ(n.line, u"' nota"_qs);
-  n = numberOne(u"Case 1"_qs, kMax);
-  EXPECT_FALSE(n.changed);
-  n = numberOne(u"10"_qs, kMax);
-  EXPECT_EQ(n.line, QString());
-  EXPECT_EQ(n.number, kMax);
+  // Lines that take no number do not overflow.
+  EXPECT_EQ(numberOne(u"10 ' nota"_qs, kMax).line, u"' nota"_qs);
+  EXPECT_FALSE(numberOne(u"Case 1"_qs, kMax).changed);
+  EXPECT_EQ(numberOne(u"10"_qs, kMax).line, QString());
+  EXPECT_EQ(numberOne(u"10"_qs, kMax).number, kMax);
 }
 
 // --- Removing numbers ---
@@ -238,7 +220,7 @@ TEST(UnnumberLineContinuation, BlankLineEndsTheContinuationAndTheSingleLineRuleT
 
 // --- Whole procedures ---
 
-TEST(NumberProcedureWalk, NumbersTheBodyBetweenAContinuedHeaderAndTheEndLine) {
+TEST(NumberProcedureWalk, NumbersEachStatementOnceBetweenTheHeaderAndTheEndLineAndRenumbersPerProcedure) {
   // Trailing blank lines and the End line are left alone.
   EXPECT_EQ(
       numberProcedure(
@@ -247,12 +229,17 @@ TEST(NumberProcedureWalk, NumbersTheBodyBetweenAContinuedHeaderAndTheEndLine) {
       linesOf(
           "Private Function Soma(ByVal a As Long, _\n    ByVal b As Long, _\n    ByVal c As Long) As Long\n"
           "10000     Soma = a + b + c\n10005      Else\nEnd Function\n\n   "));
-}
-
-TEST(NumberProcedureWalk, RenumberingReplacesOldNumbersAndRestartsPerProcedure) {
   EXPECT_EQ(numberProcedure(linesOf("Sub A()\n10 x = 1\n20: y = 2\nEnd Sub"), 100, 10),
             linesOf("Sub A()\n100 x = 1\n110 y = 2\nEnd Sub"));
   EXPECT_EQ(numberProcedure(linesOf("Sub B()\nz = 3\nEnd Sub"), 100, 10)[1], u"100 z = 3"_qs);
+  // A statement gets one number, on its first line; a blank or comment line ends a continuation; a
+  // continued statement after a label stays unnumbered.
+  EXPECT_EQ(
+      numberProcedure(linesOf("Sub A()\nx = 1 + _\n\ny = 2\nz = 3 + _\n\t' nota\nw = 4 + _\n  5 + _\n  6\n"
+                              "' nota longa _\n    que continua\nErro: x = 1 + _\n    2\ny = 3\nEnd Sub")),
+      linesOf(
+          "Sub A()\n10000 x = 1 + _\n\n10005 y = 2\n10010 z = 3 + _\n\t' nota\n10015 w = 4 + _\n"
+          "  5 + _\n  6\n' nota longa _\n    que continua\nErro: x = 1 + _\n    2\n10020 y = 3\nEnd Sub"));
 }
 
 TEST(NumberProcedureWalk, LinesThatJumpsTargetKeepTheirLabels) {

@@ -79,30 +79,28 @@ TEST(CNumIndent, TheProcedureAtTheCaretAloneChangesAndACaretOutsideEveryProcedur
   EXPECT_EQ(linesOf(*s.second), kSecond);
 }
 
-TEST(CNumIndent, CancelDuringAProjectRunHidesTheBarAndRaisesNoFinished) {
-  Scene s;
-  s.command.setYieldInterval({});
-  // The first module's procedure moves the bar: the user cancels then, before the second module.
-  s.bar.onValue = [&](int value) {
-    if (value > 0) s.command.Cancel();
-  };
-  s.command.DoIt(PROG_PROJECT, &s.bar, 10000, 5, false, 1, true);
-  EXPECT_EQ(linesOf(*s.second), kSecond);
-  EXPECT_FALSE(s.bar.isVisible());
-  EXPECT_EQ(s.events.seen, std::vector<QString>{u"Begining"_qs});
+TEST(CNumIndent, ACancelStopsTheRunHidesTheBarAndRaisesNoFinished) {
+  for (const bool fromTheLoop : {false, true}) {
+    Scene s;
+    if (fromTheLoop) {
+      // The first yield of the run lets the IDE's loop run the click on Cancel: nothing changes.
+      s.ide.vbe->manualLoop()->post([&] { s.command.Cancel(); });
+    } else {
+      // The first module's procedure moves the bar: the user cancels then, before the second module.
+      s.command.setYieldInterval({});
+      s.bar.onValue = [&](int value) {
+        if (value > 0) s.command.Cancel();
+      };
+    }
+    s.command.DoIt(PROG_PROJECT, &s.bar, 10000, 5, false, 1, true);
+    EXPECT_EQ(linesOf(*s.first), fromTheLoop ? kFirst : kFirstDone);
+    EXPECT_EQ(linesOf(*s.second), kSecond);
+    EXPECT_FALSE(s.bar.isVisible());
+    EXPECT_EQ(s.events.seen, std::vector<QString>{u"Begining"_qs});
+  }
 }
 
-TEST(CNumIndent, ACancelFromWorkTheLoopRunsStopsTheWalkBeforeItChangesAnything) {
-  Scene s;
-  // The first yield of the run lets the IDE's loop run the click on Cancel.
-  s.ide.vbe->manualLoop()->post([&] { s.command.Cancel(); });
-  s.command.DoIt(PROG_PROJECT, &s.bar, 10000, 5, false, 1, true);
-  EXPECT_EQ(linesOf(*s.first), kFirst);
-  EXPECT_EQ(linesOf(*s.second), kSecond);
-  EXPECT_EQ(s.events.seen, std::vector<QString>{u"Begining"_qs});
-}
-
-TEST(CNumIndent, AFailureOfTheRunItselfIsAnErrorEventNamingDoIt) {
+TEST(CNumIndent, AFailureOfTheRunOrANumberPastTheLargestIsOneErrorEventNamingWhereItFailed) {
   Ide ide;
   CNumIndent command(ide.vbe);
   Events events(command);
@@ -111,9 +109,8 @@ TEST(CNumIndent, AFailureOfTheRunItselfIsAnErrorEventNamingDoIt) {
   EXPECT_EQ(events.seen[1], u"91 %1\nem CNumIndent_DoIt, linha: 0"_qs.arg(
                                 ide::standardDescription(ide::err::ObjectVariableNotSet)));
   EXPECT_EQ(events.seen[2], u"Finished"_qs);
-}
 
-TEST(CNumIndent, ANumberPastTheLargestStopsTheRunWithOneErrorNamingTheScope) {
+  // A number past the largest stops the run with one error naming the scope.
   Scene s;
   s.command.DoIt(PROG_PROJECT, &s.bar, std::numeric_limits<qint32>::max(), 1, false, 1, true);
   ASSERT_EQ(s.events.seen.size(), 3u);

@@ -28,38 +28,15 @@ using test::linesOf;
 
 // A module with a continued header, blocks, a continued statement, a label, a comment, directives, a
 // blank line before End Sub and a comment after the last procedure. Indented carelessly, tabs included.
-const QStringList kModule = {
-    u"Option Explicit"_qs,                      // 1
-    u"Private m As Long"_qs,                    // 2
-    QString(),                                  // 3
-    u"Public Sub Alpha(ByVal a As Long, _"_qs,  // 4
-    u"        ByVal b As Long, _"_qs,           // 5
-    u"        ByVal c As Long)"_qs,             // 6
-    u"Dim x As Long"_qs,                        // 7
-    u"\tx = a + _"_qs,                          // 8
-    u"b"_qs,                                    // 9
-    u"  Select Case x"_qs,                      // 10
-    u"Case 1"_qs,                               // 11
-    u"x = 2"_qs,                                // 12
-    u"End Select"_qs,                           // 13
-    u"If x > 1 Then"_qs,                        // 14
-    u"x = 3"_qs,                                // 15
-    u"      Else"_qs,                           // 16
-    u"x = 4"_qs,                                // 17
-    u"End If"_qs,                               // 18
-    u"Erro:"_qs,                                // 19
-    u"' nota"_qs,                               // 20
-    u"#If DEPURACAO Then"_qs,                   // 21
-    u"Debug.Print x"_qs,                        // 22
-    u"#End If"_qs,                              // 23
-    QString(),                                  // 24
-    u"End Sub"_qs,                              // 25
-    QString(),                                  // 26
-    u"Private Function Beta() As Long"_qs,      // 27
-    u"    Beta = 1"_qs,                         // 28
-    u"End Function"_qs,                         // 29
-    u"' fim do módulo"_qs,                      // 30
-};
+// Alpha's header is lines 4 to 6, its End line 25; Beta is lines 27 to 29.
+const QStringList kModule =
+    QString::fromUtf8(
+        "Option Explicit\nPrivate m As Long\n\nPublic Sub Alpha(ByVal a As Long, _\n"
+        "        ByVal b As Long, _\n        ByVal c As Long)\nDim x As Long\n\tx = a + _\nb\n"
+        "  Select Case x\nCase 1\nx = 2\nEnd Select\nIf x > 1 Then\nx = 3\n      Else\nx = 4\nEnd If\n"
+        "Erro:\n' nota\n#If DEPURACAO Then\nDebug.Print x\n#End If\n\nEnd Sub\n\n"
+        "Private Function Beta() As Long\n    Beta = 1\nEnd Function\n' fim do módulo")
+        .split(u'\n');
 
 struct Failures {
   std::vector<WalkFailure> walks;
@@ -210,7 +187,7 @@ TEST(NumberingWalk, ANumberPastTheLargestStopsTheRunWithTheMessageOfItsScope) {
 // ---------------------------------------------------------------------------------------------------
 // Indentation
 
-TEST(IndentationWalk, ProgressCountsLinesOutsideTheDeclarations) {
+TEST(IndentationWalk, ProgressCountsLinesOutsideTheDeclarationsAndNumIndentPutsAContinuedHeaderInTheColumn) {
   Ide ide;
   auto module = ide.addModule(kModule);
   ide.vbe->selectComponent(std::dynamic_pointer_cast<host::ComponentImpl>(module->Parent()));
@@ -221,6 +198,13 @@ TEST(IndentationWalk, ProgressCountsLinesOutsideTheDeclarations) {
   IndentationWalk(run.context, IndentMode::Tabs, 1).IndentModule(module);
   // Alpha advances by its 23 lines, Beta by 5; the declarations would pass the end, which stops the bar.
   EXPECT_EQ(run.bar.values, (std::vector<int>{0, 23, 28}));
+
+  // Numbered and indented, a continued header sits in the number column.
+  NumIndentWalk(run.context, 10000, 5, IndentMode::Tabs, 1, true).NumIndentModule(module);
+  const QString column(6, u' ');
+  EXPECT_EQ(linesOf(*module).mid(3, 4),
+            (QStringList{kModule[3], column + u"\tByVal b As Long, _"_qs, column + u"\tByVal c As Long)"_qs,
+                         u"10000 \tDim x As Long"_qs}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -310,20 +294,6 @@ TEST(Walks, ALineThatWouldGrowTooLongIsPassedOverAndTheWalkGoesOn) {
     EXPECT_EQ(run.failures.lines[0].error.number(), ide::err::LineTooLong) << c.operation;
     EXPECT_TRUE(run.failures.walks.empty()) << c.operation;
   }
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Number-and-indent
-
-TEST(NumIndentWalk, AContinuedHeaderSitsInTheNumberColumn) {
-  Ide ide;
-  auto module = ide.addModule(kModule);
-  Walk run;
-  NumIndentWalk(run.context, 10000, 5, IndentMode::Tabs, 1, true).NumIndentModule(module);
-  const QString column(6, u' ');
-  EXPECT_EQ(linesOf(*module).mid(3, 4),
-            (QStringList{kModule[3], column + u"\tByVal b As Long, _"_qs, column + u"\tByVal c As Long)"_qs,
-                         u"10000 \tDim x As Long"_qs}));
 }
 
 // ---------------------------------------------------------------------------------------------------
