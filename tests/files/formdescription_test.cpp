@@ -24,26 +24,14 @@ Begin VB.Form frmCliente
    BorderStyle     =   3  'Fixed Dialog
    Caption         =   "Cadastro de clientes – edição"
    ClientHeight    =   4530
-   ClientLeft      =   45
-   ClientTop       =   435
-   ClientWidth     =   6855
    BeginProperty Font 
       Name            =   "Tahoma"
       Size            =   8.25
-      Charset         =   0
-      Weight          =   400
-      Underline       =   0   'False
       Italic          =   0   'False
-      Strikethrough   =   0   'False
    EndProperty
    Icon            =   "frmCliente.frx":0000
    KeyPreview      =   -1  'True
-   LinkTopic       =   "Form1"
    MaxButton       =   0   'False
-   MinButton       =   0   'False
-   ScaleHeight     =   4530
-   ScaleWidth      =   6855
-   ShowInTaskbar   =   0   'False
    StartUpPosition =   1  'CenterOwner
    Begin VB.Frame fraEndereco 
       Caption         =   "Endereço"
@@ -89,18 +77,7 @@ Begin VB.Form frmCliente
       Top             =   3000
       Width           =   6615
       _ExtentX        =   11668
-      _ExtentY        =   2143
-      View            =   3
-      LabelEdit       =   1
-      LabelWrap       =   -1  'True
-      HideSelection   =   0   'False
       HideColumnHeaders=   -1  'True
-      _Version        =   393217
-      ForeColor       =   -2147483640
-      BackColor       =   -2147483643
-      BorderStyle     =   1
-      Appearance      =   1
-      NumItems        =   2
       BeginProperty ColumnHeader(1) {BDD1F052-858B-11D1-B16A-00C0F0283628} 
          Text            =   "Nome"
          Object.Width           =   2540
@@ -178,12 +155,9 @@ class FormDescriptionTest : public ::testing::Test {
 
 // --- Reading ---------------------------------------------------------------------------------------------
 
-TEST_F(FormDescriptionTest, WritesBackByteForByte) {
+TEST_F(FormDescriptionTest, ReadsTheTreeOfControlsAndWritesItBackByteForByte) {
   EXPECT_EQ(m_afterEnd, m_lines.size() - 1) << "parsing stops after the root's End";
   EXPECT_EQ(asText(writtenFile()), asText(m_bytes));
-}
-
-TEST_F(FormDescriptionTest, ReadsTheTreeOfControls) {
   const FormNode& root = m_form->root();
   EXPECT_EQ(root.className(), u"VB.Form");
   EXPECT_EQ(root.name(), u"frmCliente");
@@ -210,15 +184,12 @@ TEST_F(FormDescriptionTest, ReadsTheTreeOfControls) {
   EXPECT_EQ(menu.children()[0]->name(), u"mnuSair");
 }
 
-TEST_F(FormDescriptionTest, ListsPropertiesInFileOrder) {
+TEST_F(FormDescriptionTest, ReadsPropertiesInFileOrderAsWrittenWithoutComments) {
   EXPECT_EQ(node("txtCampo", 1).propertyNames(),
             (QStringList{"Height", "Index", "Left", "MaxLength", "TabIndex", "Text", "Top", "Width"}));
   // The Font group is not a property line.
-  EXPECT_EQ(m_form->root().propertyNames().size(), 15);
+  EXPECT_EQ(m_form->root().propertyNames().size(), 7);
   EXPECT_FALSE(m_form->root().propertyNames().contains(u"Font"_qs));
-}
-
-TEST_F(FormDescriptionTest, ReadsValuesAsWrittenWithoutComments) {
   const FormNode& root = m_form->root();
   EXPECT_EQ(root.property(u"Caption"), QString::fromUtf8("\"Cadastro de clientes – edição\""));
   EXPECT_EQ(root.property(u"BorderStyle"), u"3");
@@ -413,16 +384,16 @@ TEST_F(FormDescriptionTest, RemovesProperties) {
 }
 
 TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBack) {
-  FormNode& ok = node("cmdOk");
-  // A line break, an unbalanced quote that would swallow the comment, blanks the reader would trim.
-  for (const QString& value : {u"\"a\nb\""_qs, u"\"open"_qs, u"x  "_qs}) {
-    const ide::Error error = expectError([&] { ok.setProperty(u"Caption"_qs, value, u"'note"_qs); });
-    EXPECT_EQ(error.number(), ide::err::InvalidProcedureCall);
-  }
-  for (const QString& name : {QString(), u"Two Words"_qs, u"A=B"_qs}) {
-    const ide::Error error = expectError([&] { ok.setProperty(name, u"1"_qs); });
-    EXPECT_EQ(error.number(), ide::err::InvalidProcedureCall);
-  }
+  // A line break, an unbalanced quote that would swallow the comment, blanks the reader would trim; names
+  // that are empty or not one word.
+  const std::pair<QString, QString> refused[] = {
+      {u"Caption"_qs, u"\"a\nb\""_qs}, {u"Caption"_qs, u"\"open"_qs},
+      {u"Caption"_qs, u"x  "_qs},      {QString(), u"1"_qs},
+      {u"Two Words"_qs, u"1"_qs},      {u"A=B"_qs, u"1"_qs}};
+  for (const auto& [name, value] : refused)
+    EXPECT_EQ(expectError([&] { node("cmdOk").setProperty(name, value, u"'note"_qs); }).number(),
+              ide::err::InvalidProcedureCall)
+        << name.toStdString() << value.toStdString();
   EXPECT_EQ(asText(writtenFile()), asText(m_bytes)) << "a refused edit leaves the description alone";
 }
 
@@ -570,7 +541,7 @@ TEST_F(FormDescriptionTest, CopiesAreDeepAndIndependent) {
   EXPECT_EQ(moved.root().name(), u"frmCliente");
 }
 
-TEST(FormDescriptionCreateTest, NewDescriptionsAreWrittenAsTheIdeWritesThem) {
+TEST(FormDescriptionCreateTest, NewLinesAreWrittenAsTheIdeWritesThem) {
   FormDescription form(u"VB.UserControl"_qs, u"ctlData"_qs, LineEnd::LF);
   form.root().setProperty(u"ScaleHeight"_qs, u"3600"_qs);
   form.root().setProperty(u"ClientHeight"_qs, u"3600"_qs);
@@ -583,14 +554,13 @@ TEST(FormDescriptionCreateTest, NewDescriptionsAreWrittenAsTheIdeWritesThem) {
                                                          "      Text            =   \"\"\n"
                                                          "   End\n"
                                                          "End\n"));
-}
 
-TEST(FormDescriptionCreateTest, GeneratedLinesEndLikeTheirBlocksBeginLine) {
+  // Generated lines end like their block's Begin line.
   const QByteArray bytes("Begin VB.Form Form1 \n   Begin VB.Frame Frame1 \r\n   End\nEnd\n");
-  FormDescription form = readAlone(bytes, u"Form1.frm"_qs);
-  form.root().setProperty(u"Caption"_qs, u"\"x\""_qs);
-  form.root().children()[0]->setProperty(u"Caption"_qs, u"\"y\""_qs);
-  EXPECT_EQ(written(form, u"Form1.frm"_qs),
+  FormDescription read = readAlone(bytes, u"Form1.frm"_qs);
+  read.root().setProperty(u"Caption"_qs, u"\"x\""_qs);
+  read.root().children()[0]->setProperty(u"Caption"_qs, u"\"y\""_qs);
+  EXPECT_EQ(written(read, u"Form1.frm"_qs),
             QByteArray("Begin VB.Form Form1 \n   Caption         =   \"x\"\n   Begin VB.Frame Frame1 \r\n"
                        "      Caption         =   \"y\"\r\n   End\nEnd\n"));
 }
@@ -614,53 +584,42 @@ TEST(FormDescriptionLayoutTest, ComposesPropertyLines) {
 
 // --- Errors ----------------------------------------------------------------------------------------------
 
-struct MalformedForm {
-  const char* text;
-  const char* description;
-};
-
-class FormDescriptionErrorTest : public ::testing::TestWithParam<MalformedForm> {};
-
-TEST_P(FormDescriptionErrorTest, NamesTheFileAndTheLine) {
-  const QByteArray bytes = windowsFile(GetParam().text);
-  const std::vector<SourceLine> lines = readSourceLines(bytes, u"Form1.frm"_qs);
-  std::size_t position = 1;  // after the VERSION line
-  const ide::Error error = expectError([&] { FormDescription::parse(lines, position, u"Form1.frm"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  EXPECT_EQ(error.description(), QString::fromUtf8(GetParam().description));
+TEST(FormDescriptionErrorTest, MalformedDescriptionsNameTheFileAndTheLine) {
+  // Each text follows a VERSION line.
+  const std::pair<const char*, const char*> cases[] = {
+      {"Begin VB.Form Form1 \n   Caption = \"x\"\n",
+       "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
+      {"Begin VB.Form Form1 \n   Begin VB.Frame Frame1 \n   End\n   Begin VB.Label L \nEnd\n",
+       "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
+      {"Begin VB.Form Form1 \n   BeginProperty Font \n      Size = 8\nEnd\n",
+       "Form1.frm, line 5: End where EndProperty was expected"},
+      {"Begin VB.Form Form1 \n   BeginProperty Font \n      Size = 8\n",
+       "Form1.frm, line 3: BeginProperty Font has no matching EndProperty"},
+      {"Begin VB.Form Form1 \n   EndProperty\nEnd\n", "Form1.frm, line 3: EndProperty without BeginProperty"},
+      {"Begin VB.Form Form1 \n   Caption = \"ação\"\n   garbage here\nEnd\n",
+       "Form1.frm, line 4: unexpected text in the form description: garbage here"},
+      {"Begin VB.Form Form1 \n   Private Sub Form_Load()\nEnd\n",
+       "Form1.frm, line 3: unexpected text in the form description: Private Sub Form_Load()"},
+      {"Begin VB.Form Form1 \n   = 5\nEnd\n",
+       "Form1.frm, line 3: unexpected text in the form description: = 5"},
+      {"Begin VB.Form\nEnd\n", "Form1.frm, line 2: Begin without a class and a name"},
+      {"Begin VB.Form Form1 \n   BeginProperty \n   EndProperty\nEnd\n",
+       "Form1.frm, line 3: BeginProperty without a name"},
+      {"Begin VB.Form Form1 \n   BeginProperty Font \n      Begin VB.Label L \n"
+       "      End\n   EndProperty\nEnd\n",
+       "Form1.frm, line 4: Begin inside a BeginProperty group"},
+      {"Attribute VB_Name = \"Form1\"\n", "Form1.frm, line 2: a form description must start with Begin"},
+      {"", "Form1.frm, line 2: a form description must start with Begin"},
+  };
+  for (const auto& [text, description] : cases) {
+    const std::vector<SourceLine> lines =
+        readSourceLines(windowsFile("VERSION 5.00\n") + windowsFile(text), u"Form1.frm"_qs);
+    std::size_t position = 1;  // after the VERSION line
+    const ide::Error error = expectError([&] { FormDescription::parse(lines, position, u"Form1.frm"_qs); });
+    EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
+    EXPECT_EQ(error.description(), QString::fromUtf8(description));
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, FormDescriptionErrorTest,
-    ::testing::Values(
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   Caption = \"x\"\n",
-                      "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
-        MalformedForm{
-            "VERSION 5.00\nBegin VB.Form Form1 \n   Begin VB.Frame Frame1 \n   End\n   Begin VB.Label L \n"
-            "End\n",
-            "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   BeginProperty Font \n      Size = 8\nEnd\n",
-                      "Form1.frm, line 5: End where EndProperty was expected"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   BeginProperty Font \n      Size = 8\n",
-                      "Form1.frm, line 3: BeginProperty Font has no matching EndProperty"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   EndProperty\nEnd\n",
-                      "Form1.frm, line 3: EndProperty without BeginProperty"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   Caption = \"ação\"\n   garbage here\nEnd\n",
-                      "Form1.frm, line 4: unexpected text in the form description: garbage here"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   Private Sub Form_Load()\nEnd\n",
-                      "Form1.frm, line 3: unexpected text in the form description: Private Sub Form_Load()"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   = 5\nEnd\n",
-                      "Form1.frm, line 3: unexpected text in the form description: = 5"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form\nEnd\n",
-                      "Form1.frm, line 2: Begin without a class and a name"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   BeginProperty \n   EndProperty\nEnd\n",
-                      "Form1.frm, line 3: BeginProperty without a name"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   BeginProperty Font \n      Begin VB.Label L \n"
-                      "      End\n   EndProperty\nEnd\n",
-                      "Form1.frm, line 4: Begin inside a BeginProperty group"},
-        MalformedForm{"VERSION 5.00\nAttribute VB_Name = \"Form1\"\n",
-                      "Form1.frm, line 2: a form description must start with Begin"},
-        MalformedForm{"VERSION 5.00\n", "Form1.frm, line 2: a form description must start with Begin"}));
 
 TEST(FormDescriptionNestingTest, RefusesAbsurdNestingInsteadOfOverflowing) {
   std::vector<SourceLine> lines;
