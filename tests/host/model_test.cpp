@@ -40,6 +40,22 @@ std::shared_ptr<ComponentImpl> componentOf(const std::shared_ptr<VbeImpl>& vbe, 
   return p ? p->component(name) : nullptr;
 }
 
+/// A fresh IDE with a private copy of the example group open.
+class OpenedGroup : public ::testing::Test {
+ protected:
+  void SetUp() override { vbe->open(copy.groupFile()); }
+  std::shared_ptr<ComponentImpl> loja(const QString& name) const {
+    return componentOf(vbe, u"Loja"_qs, name);
+  }
+
+  ExampleCopy copy;
+  std::shared_ptr<VbeImpl> vbe = VbeImpl::create();
+};
+using SavedEdits = OpenedGroup;
+using Windows = OpenedGroup;
+using ModelMembers = OpenedGroup;
+using Designers = OpenedGroup;
+
 // ---------------------------------------------------------------------------------------------------
 // Opening and saving
 
@@ -60,12 +76,9 @@ TEST(RoundTrip, TheExampleGroupIsWrittenBackByteForByte) {
   EXPECT_EQ(copy.snapshot(), before);
 }
 
-TEST(RoundTrip, AnEditChangesOnlyTheEditedLines) {
-  ExampleCopy copy;
+TEST_F(SavedEdits, AnEditChangesOnlyTheEditedLines) {
   const auto before = copy.snapshot();
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto clientes = componentOf(vbe, u"Loja"_qs, u"clsClientes"_qs);
+  auto clientes = loja(u"clsClientes"_qs);
   ASSERT_TRUE(clientes);
   auto module = clientes->codeModule();
   const int body = module->ProcBodyLine(u"Item"_qs, ide::ProcKind::Get);
@@ -427,38 +440,27 @@ TEST(Projects, RenamingAndRemovingAProject) {
 // ---------------------------------------------------------------------------------------------------
 // Windows, panes, focus
 
-TEST(Windows, ACodePaneOpensItsWindowAndBecomesActive) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
+TEST_F(Windows, ACodePaneOpensItsWindowActiveAndClosingItActivatesTheNextAndSendsDestroy) {
   EXPECT_FALSE(vbe->ActiveCodePane());
-  auto module = componentOf(vbe, u"Loja"_qs, u"modPrincipal"_qs)->CodeModule();
-  auto pane = module->CodePane();
-  EXPECT_EQ(pane, module->CodePane());
-  pane->Show();
-  EXPECT_EQ(vbe->ActiveCodePane(), pane);
-  EXPECT_EQ(vbe->ActiveWindow(), pane->Window());
-  EXPECT_EQ(pane->Window()->Caption(), u"Loja - modPrincipal (Code)"_qs);
-  EXPECT_EQ(pane->Window()->Type(), ide::WindowType::CodeWindow);
+  const int toolWindows = vbe->Windows()->Count();
+  auto module = loja(u"modPrincipal"_qs)->CodeModule();
+  auto first = module->CodePane();
+  EXPECT_EQ(first, module->CodePane());
+  first->Show();
+  EXPECT_EQ(vbe->ActiveCodePane(), first);
+  EXPECT_EQ(vbe->ActiveWindow(), first->Window());
+  EXPECT_EQ(first->Window()->Caption(), u"Loja - modPrincipal (Code)"_qs);
+  EXPECT_EQ(first->Window()->Type(), ide::WindowType::CodeWindow);
   EXPECT_EQ(vbe->SelectedVBComponent(), module->Parent());
   auto& windows = vbe->Platform().windows();
-  EXPECT_EQ(windows.GetFocus(), pane->Window()->hWnd());
+  EXPECT_EQ(windows.GetFocus(), first->Window()->hWnd());
   // In MDI display code windows live in the main window's MDI client.
   const ide::HWnd client = windows.FindWindowEx(vbe->MainWindow()->hWnd(), 0, u"MDIClient"_qs, {});
-  EXPECT_EQ(windows.FindWindowEx(client, 0, u"VbaWindow"_qs, pane->Window()->Caption()),
-            pane->Window()->hWnd());
-}
+  EXPECT_EQ(windows.FindWindowEx(client, 0, u"VbaWindow"_qs, first->Window()->Caption()),
+            first->Window()->hWnd());
 
-TEST(Windows, ClosingTheActiveCodeWindowActivatesTheNextAndSendsDestroy) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  const int toolWindows = vbe->Windows()->Count();
-  auto first = componentOf(vbe, u"Loja"_qs, u"modPrincipal"_qs)->CodeModule()->CodePane();
-  auto second = componentOf(vbe, u"Loja"_qs, u"clsCliente"_qs)->CodeModule()->CodePane();
-  first->Show();
+  auto second = loja(u"clsCliente"_qs)->CodeModule()->CodePane();
   second->Show();
-  auto& windows = vbe->Platform().windows();
   const ide::HWnd hwnd = second->Window()->hWnd();
   bool destroyed = false;
   ide::WndProcRef previous;
@@ -482,11 +484,8 @@ TEST(Windows, ClosingTheActiveCodeWindowActivatesTheNextAndSendsDestroy) {
   EXPECT_EQ(vbe->Windows()->Count(), toolWindows);
 }
 
-TEST(Windows, SelectionAndTopLineFollowTheIdesConventions) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto module = componentOf(vbe, u"Loja"_qs, u"modPrincipal"_qs)->codeModule();
+TEST_F(Windows, SelectionAndTopLineFollowTheIdesConventions) {
+  auto module = loja(u"modPrincipal"_qs)->codeModule();
   auto pane = module->pane();
   pane->setCountOfVisibleLines(10);
   pane->SetSelection(30, 5, 28, 2);  // given backwards
@@ -505,7 +504,7 @@ TEST(Windows, SelectionAndTopLineFollowTheIdesConventions) {
   EXPECT_EQ((std::array{sl, sc, el, ec}), (std::array{12, 1, 12, 4}));
 }
 
-TEST(Windows, SdiDisplayPutsCodeWindowsAtTheTopLevel) {
+TEST(Display, SdiPutsCodeWindowsAtTheTopLevel) {
   ExampleCopy copy;
   IdeOptions options;
   options.displayModel = ide::DisplayModel::SDI;
@@ -521,11 +520,8 @@ TEST(Windows, SdiDisplayPutsCodeWindowsAtTheTopLevel) {
 // ---------------------------------------------------------------------------------------------------
 // Members
 
-TEST(Members, TheDefaultMemberIsTheOneWithProcedureIdZero) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto clientes = componentOf(vbe, u"Loja"_qs, u"clsClientes"_qs);
+TEST_F(ModelMembers, TheDefaultMemberIsTheOneWithProcedureIdZero) {
+  auto clientes = loja(u"clsClientes"_qs);
   auto members = clientes->CodeModule()->Members();
   EXPECT_EQ(members->Item(u"Item"_qs)->ProcedureId(), 0);
   EXPECT_EQ(members->Item(u"Item"_qs)->Type(), ide::MemberType::Property);
@@ -544,11 +540,8 @@ TEST(Members, TheDefaultMemberIsTheOneWithProcedureIdZero) {
 // ---------------------------------------------------------------------------------------------------
 // Designers
 
-TEST(Designers, ControlsPropertiesAndArraysAsTheFormDescribesThem) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto principal = componentOf(vbe, u"Loja"_qs, u"frmPrincipal"_qs);
+TEST_F(Designers, ControlsPropertiesAndArraysAsTheFormDescribesThem) {
+  auto principal = loja(u"frmPrincipal"_qs);
   ASSERT_TRUE(principal->Designer());
   EXPECT_EQ(principal->Type(), ide::ComponentType::VBForm);
   EXPECT_EQ(principal->Properties()->Item(u"MDIChild"_qs)->Value(), QVariant(false));
@@ -558,7 +551,7 @@ TEST(Designers, ControlsPropertiesAndArraysAsTheFormDescribesThem) {
   EXPECT_GE(menus, 3);
 
   // cmdAcao(0 to 2) and optTipo(0 to 1), the latter inside the frame fraTipo.
-  auto cliente = componentOf(vbe, u"Loja"_qs, u"frmCliente"_qs);
+  auto cliente = loja(u"frmCliente"_qs);
   QStringList elements;
   for (const auto& control : cliente->Designer()->VBControls()->items()) {
     const int index = control->Properties()->Item(u"Index"_qs)->Value().toInt();
@@ -573,11 +566,8 @@ TEST(Designers, ControlsPropertiesAndArraysAsTheFormDescribesThem) {
   EXPECT_EQ(txtNome->Properties()->Item(u"Index"_qs)->Value(), QVariant::fromValue(qint16(-1)));
 }
 
-TEST(Designers, AddingRenamingAndRemovingControlsFireEventsAndReachTheFile) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto component = componentOf(vbe, u"Loja"_qs, u"frmCliente"_qs);
+TEST_F(Designers, AddingRenamingAndRemovingControlsFireEventsAndReachTheFile) {
+  auto component = loja(u"frmCliente"_qs);
   auto designer = component->Designer();
   QStringList events;
   auto source = vbe->Events()->VBControlsEvents(component->project(), designer);
@@ -615,8 +605,7 @@ TEST(Designers, AddingRenamingAndRemovingControlsFireEventsAndReachTheFile) {
   EXPECT_EQ(errorNumberOf([&] { box->ClassName(); }), ide::err::ObjectVariableNotSet);
 }
 
-TEST(Designers, NewControlsGetOnlyThePropertiesTheirClassHas) {
-  auto vbe = VbeImpl::create();
+TEST_F(Designers, NewControlsGetOnlyThePropertiesTheirClassHas) {
   auto form = vbe->newProject()->VBComponents()->Add(ide::ComponentType::VBForm);
   auto controls = form->Designer()->VBControls();
   auto timer = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"VB.Timer"_qs));
@@ -629,11 +618,8 @@ TEST(Designers, NewControlsGetOnlyThePropertiesTheirClassHas) {
   EXPECT_TRUE(label->node()->property(u"Height"_qs));
 }
 
-TEST(Designers, SelectionChangesAreAnnounced) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto component = componentOf(vbe, u"Loja"_qs, u"frmCliente"_qs);
+TEST_F(Designers, SelectionChangesAreAnnounced) {
+  auto component = loja(u"frmCliente"_qs);
   auto form = component->form();
   QStringList events;
   auto source = vbe->Events()->SelectedVBControlsEvents(component->project(), form);
@@ -717,7 +703,7 @@ TEST(CommandBars, TheIdesBarsAreThereAndControlsComeAndGo) {
   EXPECT_EQ(errorNumberOf([&] { bars->Item(u"Standard"_qs)->Delete(); }), ide::err::InvalidProcedureCall);
 }
 
-TEST(CommandBars, TheModeShowsThroughTheStandardBarsContinueAndEnd) {
+TEST(CommandBars, TheModeShowsThroughTheStandardBarsContinueAndEndAndASinkCanCancelACommand) {
   auto vbe = VbeImpl::create();
   auto standard = vbe->CommandBars()->Item(u"Standard"_qs)->Controls();
   auto modeFromBar = [&] {
@@ -733,11 +719,8 @@ TEST(CommandBars, TheModeShowsThroughTheStandardBarsContinueAndEnd) {
   EXPECT_EQ(modeFromBar(), ide::IdeMode::Break);
   standard->Item(u"End"_qs)->Execute();
   EXPECT_EQ(modeFromBar(), ide::IdeMode::Design);
-}
-
-TEST(CommandBars, ASinkCanCancelTheIdesOwnCommand) {
-  auto vbe = VbeImpl::create();
-  auto start = vbe->CommandBars()->Item(u"Standard"_qs)->Controls()->Item(u"Start"_qs);
+  // A sink can cancel the IDE's own command.
+  auto start = standard->Item(u"Start"_qs);
   auto cancel = vbe->Events()->CommandBarEvents(start)->Click.connect(
       [](const ide::Ref<ide::CommandBarControl>&, bool& handled, bool& cancelDefault) {
         handled = true;
