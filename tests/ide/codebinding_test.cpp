@@ -63,14 +63,11 @@ class Binding : public ::testing::Test {
 // ---------------------------------------------------------------------------------------------------
 // Model to editor
 
-TEST_F(Binding, ShowsTheLinesOfTheModule) {
+TEST_F(Binding, ShowsTheLinesAndModelEditsReachTheEditorAsOneUndoableEdit) {
   EXPECT_EQ(m_editor->document()->blockCount(), 105);
   EXPECT_EQ(block(1), u"Option Explicit"_qs);
   EXPECT_EQ(block(4), u"    Debug.Print \"one\""_qs);
   EXPECT_EQ(block(105), u"' filler 105"_qs);
-}
-
-TEST_F(Binding, ModelEditsReachTheEditorAsOneUndoableEdit) {
   m_module->InsertLines(4, u"    x = 1\r\n    y = 2"_qs);
   m_module->ReplaceLine(3, u"Public Sub Uno()"_qs);
   m_module->DeleteLines(8, 1);
@@ -112,7 +109,7 @@ TEST_F(Binding, ALongRunOfModelEditsIsShownPartByPart) {
   EXPECT_EQ(block(5000), u"' linha 5000"_qs);
 }
 
-TEST_F(Binding, ModelEditsAreShownFromTheEventLoop) {
+TEST_F(Binding, ModelEditsAreShownFromTheEventLoopAndAnEmptyModuleTakesNewLines) {
   m_module->ReplaceLine(105, u"' last"_qs);
   m_module->InsertLines(106, u"' appended"_qs);
   ASSERT_TRUE(waitFor([&] { return !m_binding->hasPendingEdits(); }));
@@ -122,9 +119,7 @@ TEST_F(Binding, ModelEditsAreShownFromTheEventLoop) {
   ASSERT_TRUE(waitFor([&] { return !m_binding->hasPendingEdits(); }));
   EXPECT_EQ(m_editor->document()->blockCount(), 99);
   EXPECT_EQ(block(99), u"' filler 99"_qs);
-}
-
-TEST_F(Binding, AnEmptyModuleShowsEmptyAndTakesNewLines) {
+  // Emptied, it shows empty and takes new lines.
   m_module->DeleteLines(1, m_module->CountOfLines());
   m_binding->flush();
   EXPECT_TRUE(m_editor->document()->isEmpty());
@@ -136,14 +131,11 @@ TEST_F(Binding, AnEmptyModuleShowsEmptyAndTakesNewLines) {
 // ---------------------------------------------------------------------------------------------------
 // Editor to model
 
-TEST_F(Binding, TypingChangesTheModuleLine) {
+TEST_F(Binding, TypingChangesTheLineAndEnterSplitsItAndBackspaceJoinsIt) {
   m_pane->SetSelection(4, 22, 4, 22);
   QTest::keyClicks(m_editor.get(), u" ' two"_qs);
   EXPECT_EQ(m_module->Lines(4, 1), u"    Debug.Print \"one\" ' two"_qs);
   EXPECT_EQ(m_module->CountOfLines(), 105);
-}
-
-TEST_F(Binding, EnterSplitsALineAndBackspaceJoinsItAgain) {
   m_pane->SetSelection(3, 11, 3, 11);
   QTest::keyClick(m_editor.get(), Qt::Key_Return);
   EXPECT_EQ(m_module->CountOfLines(), 106);
@@ -154,20 +146,17 @@ TEST_F(Binding, EnterSplitsALineAndBackspaceJoinsItAgain) {
   EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub One()"_qs);
 }
 
-TEST_F(Binding, InsertedTextOfSeveralLinesBecomesModuleLines) {
+TEST_F(Binding, InsertedLinesBecomeModuleLinesAndDeletedOnesGo) {
   QTextCursor cursor(m_editor->document());
   cursor.setPosition(position(2, 1));
   cursor.insertText(u"' a\n' b\n' c"_qs);
   EXPECT_EQ(m_module->CountOfLines(), 107);
   EXPECT_EQ(m_module->Lines(2, 3), u"' a\r\n' b\r\n' c"_qs);
   EXPECT_EQ(m_module->Lines(5, 1), u"Public Sub One()"_qs);
-}
-
-TEST_F(Binding, DeletingLinesInTheEditorDeletesThemInTheModule) {
-  select(6, 1, 9, 1);
+  select(8, 1, 11, 1);  // the lines of filler 6 to 8
   m_editor->textCursor().removeSelectedText();
-  EXPECT_EQ(m_module->CountOfLines(), 102);
-  EXPECT_EQ(m_module->Lines(6, 1), u"' filler 9"_qs);
+  EXPECT_EQ(m_module->CountOfLines(), 104);
+  EXPECT_EQ(m_module->Lines(8, 1), u"' filler 9"_qs);
 }
 
 TEST_F(Binding, AnEmptiedEditorLeavesAnEmptyModule) {
@@ -213,16 +202,13 @@ TEST_F(Binding, AKeyThatOnlyMovesNeitherWaitsForNorMisreportsPendingEdits) {
 // ---------------------------------------------------------------------------------------------------
 // Selection, scrolling, height
 
-TEST_F(Binding, TheEditorSelectionIsThePaneSelection) {
+TEST_F(Binding, TheEditorSelectionIsThePaneSelectionAndSetSelectionSelectsUpToTheLineEnd) {
   select(4, 5, 4, 16);
   EXPECT_EQ(selection(), (std::array<int, 4>{4, 5, 4, 16}));
   select(7, 3, 4, 5);  // made backwards: start still comes first
   EXPECT_EQ(selection(), (std::array<int, 4>{4, 5, 7, 3}));
   select(3, 1, 4, 1);  // a whole line ends at the start of the next one
   EXPECT_EQ(selection(), (std::array<int, 4>{3, 1, 4, 1}));
-}
-
-TEST_F(Binding, SetSelectionSelectsInTheEditorUpToTheLineEnd) {
   m_pane->SetSelection(4, 5, 4, 16);
   EXPECT_EQ(m_editor->textCursor().selectedText(), u"Debug.Print"_qs);
   m_pane->SetSelection(3, 8, 3, 8);
@@ -234,14 +220,7 @@ TEST_F(Binding, SetSelectionSelectsInTheEditorUpToTheLineEnd) {
   EXPECT_EQ(selection(), (std::array<int, 4>{5, 8, 5, 8}));
 }
 
-TEST_F(Binding, TopLineFollowsBothWays) {
-  m_pane->setTopLine(50);
-  EXPECT_EQ(m_editor->verticalScrollBar()->value(), 49);
-  m_editor->verticalScrollBar()->setValue(19);
-  EXPECT_EQ(m_pane->TopLine(), 20);
-}
-
-TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShows) {
+TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShowsAndTopLineFollowsBothWays) {
   m_editor->resize(600, 300);
   settle();
   const int small = m_pane->CountOfVisibleLines();
@@ -256,6 +235,10 @@ TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShows) {
   m_editor->resize(600, 600);
   settle();
   EXPECT_GT(m_pane->CountOfVisibleLines(), small);
+  m_pane->setTopLine(50);
+  EXPECT_EQ(m_editor->verticalScrollBar()->value(), 49);
+  m_editor->verticalScrollBar()->setValue(19);
+  EXPECT_EQ(m_pane->TopLine(), 20);
 }
 
 TEST_F(Binding, ACaretStaysOnItsTextWhenTheModuleInsertsAbove) {
