@@ -41,7 +41,7 @@ class CommandBarsTest : public test::IdeTest {
   }
 };
 
-TEST_F(CommandBarsTest, TheMenuBarShowsTheMenusOfTheModel) {
+TEST_F(CommandBarsTest, TheMenuBarShowsTheMenusOfTheModelAndTheStandardToolbarItsButtons) {
   EXPECT_EQ(menuTitles(), (QStringList{u"&File"_qs, u"&Edit"_qs, u"&View"_qs, u"&Project"_qs, u"F&ormat"_qs,
                                        u"&Debug"_qs, u"&Run"_qs, u"&Query"_qs, u"D&iagram"_qs, u"&Tools"_qs,
                                        u"&Add-Ins"_qs, u"&Window"_qs, u"&Help"_qs}));
@@ -51,9 +51,7 @@ TEST_F(CommandBarsTest, TheMenuBarShowsTheMenusOfTheModel) {
   for (QAction* action : run->actions())
     items << action->text() + (action->isEnabled() ? QString() : u" (off)"_qs);
   EXPECT_EQ(items, (QStringList{u"&Start"_qs, u"&Continue (off)"_qs, u"Brea&k (off)"_qs, u"&End (off)"_qs}));
-}
-
-TEST_F(CommandBarsTest, TheStandardToolbarHasTheVisibleButtonsWithPictures) {
+  // The Standard toolbar has the visible buttons, with pictures.
   const QStringList texts = toolBarTexts(u"Standard"_qs);
   EXPECT_EQ(texts.size(), 16) << "Continue stays hidden in design mode";
   EXPECT_FALSE(texts.contains(u"Continue"_qs));
@@ -93,7 +91,7 @@ TEST_F(CommandBarsTest, ControlsFollowTheirChanges) {
   EXPECT_EQ(toolBarTexts(u"Standard"_qs).size(), 16);
 }
 
-TEST_F(CommandBarsTest, AFaceBecomesTheIcon) {
+TEST_F(CommandBarsTest, AFaceBecomesTheIconAndAClickExecutesTheControl) {
   auto standard = bars().bar(u"Standard"_qs);
   auto pictured = std::static_pointer_cast<host::CommandBarControlImpl>(
       standard->Add(ide::ControlType::Button, 1, {}, 0, true));
@@ -110,9 +108,7 @@ TEST_F(CommandBarsTest, AFaceBecomesTheIcon) {
   EXPECT_FALSE(withFace->icon().isNull());
   EXPECT_TRUE(withoutFace->icon().isNull());
   EXPECT_EQ(withFace->text(), u"Pictured"_qs) << "a button without caption is named by its tooltip";
-}
-
-TEST_F(CommandBarsTest, AClickExecutesTheControl) {
+  // A click executes the control.
   auto addIns = bars().bar(u"Add-Ins"_qs);
   auto control = std::static_pointer_cast<host::CommandBarControlImpl>(
       addIns->Add(ide::ControlType::Button, 1, {}, 0, true));

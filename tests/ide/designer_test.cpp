@@ -82,22 +82,19 @@ TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheEventFires) {
   EXPECT_TRUE(control(u"Image1"_qs));
 }
 
-TEST_F(DesignerTest, ChangingNameInTheGridRenamesTheControl) {
+TEST_F(DesignerTest, ChangingNameInTheGridRenamesTheControlAndARefusedNameIsReported) {
   m_designer->selectControl(control(u"cmdEditar"_qs));
   settle();
   ASSERT_TRUE(m_window->properties().applyEdit(u"Name"_qs, u"cmdAlterar"_qs));
   EXPECT_TRUE(control(u"cmdAlterar"_qs));
   EXPECT_FALSE(control(u"cmdEditar"_qs));
   EXPECT_EQ(m_log, QStringList{u"renamed cmdAlterar from cmdEditar (-1)"_qs});
-}
-
-TEST_F(DesignerTest, ARefusedValueIsReportedAndTheGridShowsTheValueAgain) {
-  m_designer->selectControl(control(u"cmdEditar"_qs));
+  // A refused value is reported and the grid shows the value again.
   m_ide.ui->queueAnswer(ide::mb::OK);
   EXPECT_FALSE(m_window->properties().applyEdit(u"Name"_qs, u"cmdNovoPedido"_qs));
   ASSERT_EQ(m_messages.size(), 1);
   EXPECT_TRUE(m_messages.front().contains(u"Name"_qs)) << m_messages.front().toStdString();
-  EXPECT_EQ(m_window->properties().shownValue(u"Name"_qs), u"cmdEditar"_qs);
+  EXPECT_EQ(m_window->properties().shownValue(u"Name"_qs), u"cmdAlterar"_qs);
 }
 
 TEST_F(DesignerTest, TheGridShowsValueNamesAndChangesProperties) {
@@ -113,7 +110,7 @@ TEST_F(DesignerTest, TheGridShowsValueNamesAndChangesProperties) {
   EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
 }
 
-TEST_F(DesignerTest, DraggingMovesTheControlOnTheGrid) {
+TEST_F(DesignerTest, DraggingMovesTheControlOnTheGridAndDeleteRemovesIt) {
   m_window->show();
   FormCanvas* canvas = m_designer->canvas();
   auto button = control(u"cmdEditar"_qs);  // Left 6240, Top 960
@@ -124,12 +121,7 @@ TEST_F(DesignerTest, DraggingMovesTheControlOnTheGrid) {
   // Whole grid steps of 8 pixels (120 twips): -16 and +16 pixels.
   EXPECT_EQ(button->property(u"Left"_qs).toInt(), 6240 - 240);
   EXPECT_EQ(button->property(u"Top"_qs).toInt(), 960 + 240);
-}
-
-TEST_F(DesignerTest, DeleteRemovesTheSelectedControlAndTheEventFires) {
-  m_window->show();
-  FormCanvas* canvas = m_designer->canvas();
-  auto button = control(u"cmdEditar"_qs);
+  // Delete removes the selected control and the event fires.
   QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->rectOf(button).center());
   ASSERT_EQ(m_designer->selectedControl(), button);
   QTest::keyClick(canvas, Qt::Key_Delete);

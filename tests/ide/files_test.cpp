@@ -57,7 +57,7 @@ TEST_F(FilesTest, AddModuleAddsToTheCurrentProjectAndOpensItsCode) {
   EXPECT_EQ(m_ide.vbe->ActiveWindow(), form->designerWindow());
 }
 
-TEST_F(FilesTest, SaveWritesWhatWasTyped) {
+TEST_F(FilesTest, SaveWritesWhatWasTypedAndSaveAsMovesTheProjectFile) {
   auto principal = component(u"Loja"_qs, u"modPrincipal"_qs);
   openCode(u"Loja"_qs, u"modPrincipal"_qs);
   principal->codeModule()->pane()->SetSelection(1, 1, 1, 1);
@@ -70,9 +70,7 @@ TEST_F(FilesTest, SaveWritesWhatWasTyped) {
       readBytes(m_copy.path(u"Loja/modPrincipal.bas"_qs))
           .contains("Attribute VB_Name = \"modPrincipal\"\r\n' gravado pela IDE\r\nOption Explicit\r\n"));
   EXPECT_FALSE(principal->IsDirty());
-}
-
-TEST_F(FilesTest, SaveAsMovesTheProjectFile) {
+  // Save As moves the project file.
   auto project = m_ide.vbe->project(u"Loja"_qs);
   const QString target = m_copy.path(u"Loja/LojaNova.vbp"_qs);
   ASSERT_TRUE(commands().saveProjectAs(project, target));

@@ -48,7 +48,7 @@ class ScriptTest : public test::IdeTest {
   QString m_error;
 };
 
-TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndNameTheLine) {
+TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndWordsAreSplitWithQuotesEscapesAndVariables) {
   EXPECT_EQ(parseError(u"# comment\n\nclik Standard Save\n"_qs), u"s.qis:3: unknown command \"clik\""_qs);
   EXPECT_EQ(parseError(u"caret 1\n"_qs), u"s.qis:1: \"caret\" takes 2 arguments, not 1"_qs);
   EXPECT_EQ(parseError(u"save\ntype \"abc\n"_qs), u"s.qis:2: unclosed quote"_qs);
@@ -56,9 +56,6 @@ TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndNameTheLine) {
             u"s.qis:1: unknown variable ${NO_SUCH_VARIABLE_HERE}"_qs);
   EXPECT_EQ(parseError(u"answer Maybe\n"_qs),
             u"s.qis:1: \"Maybe\" is not an answer (OK, Cancel, Yes, No, Abort, Retry, Ignore)"_qs);
-}
-
-TEST_F(ScriptTest, WordsAreSplitWithQuotesEscapesAndVariables) {
   qputenv("QUIMBEL_SCRIPT_TEST_DIR", "/tmp/x y");
   ScriptRunner runner(*m_window, *m_ide.ui);
   QString error;
@@ -122,11 +119,14 @@ TEST_F(ScriptTest, AMessyProjectOpensWithoutItsMissingFileAndKeepsItsLineEnds) {
                        "    x = 1\r\r\r    y = 2\rEnd Sub\n\n"));
 }
 
-TEST_F(ScriptTest, AFailingStepEndsTheScriptWithItsLine) {
+TEST_F(ScriptTest, AFailingStepOrADialogLeftOpenEndsTheScriptWithItsLine) {
   EXPECT_EQ(run(u"echo one\nselect Loja.naoExiste\necho never\n"_qs), 1);
   EXPECT_EQ(m_error, u"test.qis:2: no component \"Loja.naoExiste\" is open"_qs);
   EXPECT_EQ(run(u"code Loja.modPrincipal\nexpect line 1 \"Outra coisa\"\n"_qs), 1);
   EXPECT_EQ(m_error, u"test.qis:2: line 1 is \"Option Explicit\", not \"Outra coisa\""_qs);
+  // A script that leaves a dialog open fails.
+  EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
+  EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
 }
 
 TEST_F(ScriptTest, AModalDialogIsDrivenWhileItIsOpen) {
@@ -175,11 +175,6 @@ TEST_F(ScriptTest, TheFindDialogSelectsWhatItFinds) {
   EXPECT_EQ(s.startLine, s.endLine);
   EXPECT_EQ(module->Lines(s.startLine, 1).mid(s.startColumn - 1, s.endColumn - s.startColumn),
             u"GetTickCount"_qs);
-}
-
-TEST_F(ScriptTest, AScriptThatLeavesADialogOpenFails) {
-  EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
-  EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
 }
 
 }  // namespace
