@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-TEST(ManualEventLoop, TimersFireAsOftenAsTheClockMovesWarrants) {
+TEST(ManualEventLoop, TimersFireAsTheClockWarrantsAndPostedWorkRunsLaterAndATimerMayKillItself) {
   ManualEventLoop loop;
   QStringList fired;
   const int fast = loop.SetTimer(100, [&] { fired << u"100@"_qs + QString::number(loop.tickCount()); });
@@ -29,10 +29,7 @@ TEST(ManualEventLoop, TimersFireAsOftenAsTheClockMovesWarrants) {
   EXPECT_FALSE(loop.KillTimer(fast));
   EXPECT_EQ(loop.activeTimers(), 1);
   EXPECT_EQ(loop.SetTimer(0, [] {}), 0);
-}
-
-TEST(ManualEventLoop, PostedWorkRunsLaterAndATimerMayKillItself) {
-  ManualEventLoop loop;
+  // Posted work runs later, and a timer may kill itself.
   QStringList order;
   int id = 0;
   id = loop.SetTimer(10, [&] {
@@ -44,8 +41,7 @@ TEST(ManualEventLoop, PostedWorkRunsLaterAndATimerMayKillItself) {
   order << u"before"_qs;
   loop.DoEvents();
   loop.advance(100);
-  const QStringList expected = {u"before"_qs, u"first"_qs, u"tick"_qs, u"posted by tick"_qs};
-  EXPECT_EQ(order, expected);
+  EXPECT_EQ(order, (QStringList{u"before"_qs, u"first"_qs, u"tick"_qs, u"posted by tick"_qs}));
 }
 
 class WindowSystemTest : public ::testing::Test {
@@ -112,8 +108,12 @@ TEST_F(WindowSystemTest, HotKeysReachTheFocusedWindowsProcedures) {
   EXPECT_FALSE(windows.deliverHotKey(code, ide::mod::Control | ide::mod::Shift, 'C'));
   EXPECT_FALSE(windows.deliverHotKey(code, ide::mod::Control, 'Z'));  // nobody registered it
   EXPECT_EQ(windows.hotKeyCount(code), 2);
+  EXPECT_TRUE(windows.hasHotKey(code, ide::mod::Control | ide::mod::Shift, 'C'));
+  EXPECT_FALSE(windows.hasHotKey(code, ide::mod::Control, 'C'));
+  EXPECT_FALSE(windows.hasHotKey(other, ide::mod::Control | ide::mod::Shift, 'C'));
   EXPECT_TRUE(windows.UnregisterHotKey(code, 42));
   EXPECT_FALSE(windows.deliverHotKey(code, ide::mod::Control | ide::mod::Alt, 'A'));
+  EXPECT_FALSE(windows.hasHotKey(code, ide::mod::Control | ide::mod::Alt, 'A'));
   windows.destroyWindow(code);
   EXPECT_EQ(windows.hotKeyCount(code), 0);
   EXPECT_EQ(windows.GetFocus(), 0u);

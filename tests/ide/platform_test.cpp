@@ -35,7 +35,7 @@ TEST(QtLoop, TimersFireUntilKilledEvenFromTheirOwnCallback) {
   EXPECT_FALSE(loop.KillTimer(id));
 }
 
-TEST(QtLoop, PostedWorkRunsLaterInOrder) {
+TEST(QtLoop, PostedWorkRunsLaterInOrderAndAThrowingCallbackDoesNotStopTheLoop) {
   QtEventLoop loop;
   QStringList order;
   loop.post([&] { order << u"one"_qs; });
@@ -43,10 +43,7 @@ TEST(QtLoop, PostedWorkRunsLaterInOrder) {
   EXPECT_TRUE(order.isEmpty());
   loop.DoEvents();
   EXPECT_EQ(order, (QStringList{u"one"_qs, u"two"_qs}));
-}
-
-TEST(QtLoop, AThrowingCallbackDoesNotStopTheLoop) {
-  QtEventLoop loop;
+  // A throwing callback does not stop the loop.
   bool after = false;
   loop.post([] { throw ide::Error(5, u"boom"_qs); });
   loop.post([&] { after = true; });
@@ -151,18 +148,6 @@ TEST(ModelHooks, WindowsTellWhenTheyOpenAndAreActivated) {
   EXPECT_EQ(log,
             (QStringList{u"opened Loja - modPrincipal (Code)"_qs, u"active Loja - modPrincipal (Code)"_qs,
                          u"active Loja - modPrincipal (Code)"_qs}));
-}
-
-TEST(ModelHooks, TheWindowSystemTellsWhichHotKeysAWindowHolds) {
-  auto vbe = host::VbeImpl::create();
-  auto& windows = vbe->windowSystem();
-  const ide::HWnd main = vbe->mainWindow()->hWnd();
-  ASSERT_TRUE(windows.RegisterHotKey(main, 7, ide::mod::Control | ide::mod::Shift, 'K'));
-  EXPECT_TRUE(windows.hasHotKey(main, ide::mod::Control | ide::mod::Shift, 'K'));
-  EXPECT_FALSE(windows.hasHotKey(main, ide::mod::Control, 'K'));
-  EXPECT_FALSE(windows.hasHotKey(vbe->projectWindow()->hWnd(), ide::mod::Control | ide::mod::Shift, 'K'));
-  windows.UnregisterHotKey(main, 7);
-  EXPECT_FALSE(windows.hasHotKey(main, ide::mod::Control | ide::mod::Shift, 'K'));
 }
 
 }  // namespace
