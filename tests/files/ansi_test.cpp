@@ -29,7 +29,7 @@ TEST(AnsiTest, EveryByteDecodesAsTheCodePageSaysAndRoundTrips) {
   EXPECT_EQ(encodeAnsi(text), std::optional<QByteArray>(bytes));
 }
 
-TEST(AnsiTest, RefusesCharactersWithoutAByteAndReportsTheFirst) {
+TEST(AnsiTest, RefusesCharactersWithoutAByteAndReportsTheFirstAndAppendStopsThere) {
   qsizetype bad = -1;
   EXPECT_FALSE(encodeAnsi(QString::fromUtf16(u"ab\u4E2Dc\u4E2D"), &bad).has_value());
   EXPECT_EQ(bad, 2);
@@ -53,14 +53,12 @@ TEST(AnsiTest, RefusesCharactersWithoutAByteAndReportsTheFirst) {
   bad = -1;
   EXPECT_FALSE(encodeAnsi(accents + QChar(0x4E2D), &bad).has_value());
   EXPECT_EQ(bad, 602);
-}
-
-TEST(AnsiTest, AppendKeepsWhatWasThereAndStopsAtTheBadCharacter) {
+  // Appending keeps what was there and stops at the bad character.
   QByteArray out("head:");
   EXPECT_TRUE(appendAnsi(out, u"ok"));
   EXPECT_EQ(out, QByteArray("head:ok"));
 
-  qsizetype bad = -1;
+  bad = -1;
   EXPECT_FALSE(appendAnsi(out, QString::fromUtf16(u"ab\u4E2D"), &bad));
   EXPECT_EQ(bad, 2);
   EXPECT_TRUE(out.startsWith("head:ok"));

@@ -51,12 +51,19 @@ class FileIoTest : public ::testing::Test {
   QTemporaryDir m_directory;
 };
 
-TEST_F(FileIoTest, ReadsTheBytesAsTheyAre) {
+TEST_F(FileIoTest, ReadsTheBytesAsTheyAreAndWritesCreateOrReplaceLeavingNoTemporaryFile) {
   const QByteArray bytes("Attribute VB_Name = \"Module1\"\r\n\xE7\xE3o\r\n\x81\x00\xFF", 39);
   writePlainFile(path("Module1.bas"), bytes);
   EXPECT_EQ(readFileBytes(path("Module1.bas")), bytes);
   writePlainFile(path("empty.bas"), {});
   EXPECT_TRUE(readFileBytes(path("empty.bas")).isEmpty());
+  writeFileAtomically(path("New.bas"), "Attribute VB_Name = \"New\"\r\n");
+  EXPECT_EQ(readPlainFile(path("New.bas")), QByteArray("Attribute VB_Name = \"New\"\r\n"));
+  writePlainFile(path("Class1.cls"), "old content that is longer than the new one\r\n");
+  writeFileAtomically(path("Class1.cls"), "new\r\n");
+  EXPECT_EQ(readPlainFile(path("Class1.cls")), QByteArray("new\r\n"));
+  EXPECT_EQ(QDir(m_directory.path()).entryList(QDir::Files),
+            (QStringList{u"Class1.cls"_qs, u"empty.bas"_qs, u"Module1.bas"_qs, u"New.bas"_qs}));
 }
 
 TEST_F(FileIoTest, FailuresNameThePathAndTheReason) {
@@ -86,15 +93,6 @@ TEST_F(FileIoTest, UnreadableFileIsAccessError) {
   EXPECT_TRUE(error.description().startsWith(u"Cannot read "_qs + locked + u": "_qs)) << error.what();
   EXPECT_GT(error.description().size(), (u"Cannot read "_qs + locked + u": "_qs).size())
       << "the reason is given";
-}
-
-TEST_F(FileIoTest, WriteCreatesOrReplacesAFileAndLeavesNoTemporaryFile) {
-  writeFileAtomically(path("New.bas"), "Attribute VB_Name = \"New\"\r\n");
-  EXPECT_EQ(readPlainFile(path("New.bas")), QByteArray("Attribute VB_Name = \"New\"\r\n"));
-  writePlainFile(path("Class1.cls"), "old content that is longer than the new one\r\n");
-  writeFileAtomically(path("Class1.cls"), "new\r\n");
-  EXPECT_EQ(readPlainFile(path("Class1.cls")), QByteArray("new\r\n"));
-  EXPECT_EQ(QDir(m_directory.path()).entryList(QDir::Files), (QStringList{u"Class1.cls"_qs, u"New.bas"_qs}));
 }
 
 TEST_F(FileIoTest, WriteIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {

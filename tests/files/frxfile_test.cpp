@@ -79,7 +79,7 @@ TEST(FrxRecords, TextsListsAndPicturesReadBackFromTheirBytes) {
   EXPECT_FALSE(FrxFile(le(3, 2) + le(3, 2) + le(5, 2) + "ab").list(0));
 }
 
-TEST(FrxRecords, PicturesAreNamedByTheirFormat) {
+TEST(FrxRecords, PicturesAreNamedByTheirFormatAndRecordsEncodedAsTheIdeWritesThem) {
   const std::pair<QByteArray, const char*> cases[] = {
       {QByteArray("BM\x36\0\0\0", 6), "Bitmap"},
       {QByteArray("GIF89a"), "Bitmap"},
@@ -91,9 +91,6 @@ TEST(FrxRecords, PicturesAreNamedByTheirFormat) {
   };
   for (const auto& [bytes, kind] : cases)
     EXPECT_EQ(pictureKind(bytes), QLatin1StringView(kind)) << bytes.toHex().toStdString();
-}
-
-TEST(FrxRecords, EncodedAsTheIdeWritesThem) {
   EXPECT_EQ(encodeFrxText(u"Olá\r\nmundo"), le(10, 4) + windowsFile("Olá\nmundo"));
   EXPECT_FALSE(encodeFrxText(u"\u4E2D"));
   EXPECT_EQ(encodeFrxList({u"A"_qs, u"Bé"_qs}),

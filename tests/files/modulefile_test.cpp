@@ -67,21 +67,9 @@ Object = "{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0"; "COMDLG32.OCX"
 Begin VB.Form frmSobre 
    BorderStyle     =   3  'Fixed Dialog
    Caption         =   "Sobre a Loja"
-   ClientHeight    =   2055
-   ClientLeft      =   45
-   ClientTop       =   330
-   ClientWidth     =   4680
-   LinkTopic       =   "Form1"
-   ScaleHeight     =   2055
-   ScaleWidth      =   4680
    StartUpPosition =   1  'CenterOwner
    Begin VB.Label lblVersao 
       Caption         =   "Versão"
-      Height          =   255
-      Left            =   120
-      TabIndex        =   0
-      Top             =   120
-      Width           =   4455
    End
 End
 Attribute VB_Name = "frmSobre"
@@ -105,7 +93,7 @@ std::vector<QString> texts(const std::vector<SourceLine>& lines) {
 
 // --- Splitting -------------------------------------------------------------------------------------------
 
-TEST(ModuleFileTest, StandardModuleHasOnlyItsNameAsHeader) {
+TEST(ModuleFileTest, StandardModuleHasOnlyItsNameAsHeaderAndAnEmptyFileNoParts) {
   const QByteArray bytes = windowsFile(kStandardModule);
   const ModuleSource module = parseModule(bytes, u"modPrincipal.bas"_qs);
   EXPECT_TRUE(module.preamble.empty());
@@ -120,6 +108,12 @@ TEST(ModuleFileTest, StandardModuleHasOnlyItsNameAsHeader) {
   EXPECT_TRUE(module.memberAttributes.empty());
   EXPECT_EQ(moduleName(module), u"modPrincipal");
   EXPECT_EQ(asText(writeModule(module, u"modPrincipal.bas"_qs)), asText(bytes));
+
+  // An empty file has no parts.
+  const ModuleSource empty = parseModule(QByteArrayView(), u"Module1.bas"_qs);
+  EXPECT_TRUE(empty.preamble.empty() && empty.moduleAttributes.empty() && empty.code.empty());
+  EXPECT_EQ(moduleName(empty), u"");
+  EXPECT_TRUE(writeModule(empty, u"Module1.bas"_qs).isEmpty());
 }
 
 TEST(ModuleFileTest, ClassKeepsItsBeginBlockAndHidesMemberAttributes) {
@@ -233,15 +227,6 @@ TEST(ModuleFileTest, SplitsAttributeLinesByRule) {
   }
 }
 
-TEST(ModuleFileTest, EmptyFileHasNoParts) {
-  const ModuleSource module = parseModule(QByteArrayView(), u"Module1.bas"_qs);
-  EXPECT_TRUE(module.preamble.empty());
-  EXPECT_TRUE(module.moduleAttributes.empty());
-  EXPECT_TRUE(module.code.empty());
-  EXPECT_EQ(moduleName(module), u"");
-  EXPECT_TRUE(writeModule(module, u"Module1.bas"_qs).isEmpty());
-}
-
 // --- Writing after edits ---------------------------------------------------------------------------------
 
 TEST(ModuleFileTest, MemberAttributesFollowTheirCodeLineAfterEdits) {
@@ -257,7 +242,7 @@ TEST(ModuleFileTest, MemberAttributesFollowTheirCodeLineAfterEdits) {
       asText(replacedOnce(bytes, "' Item padrão da coleção", "' Atenção: base 1\n' Item padrão da coleção")));
 }
 
-TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLines) {
+TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLinesAndEndsALastLineFollowed) {
   ModuleSource module =
       parseModule(windowsFile("Attribute VB_Name = \"m\"\nPublic x\nPublic Sub A()\nEnd Sub\n"), u"m.bas"_qs);
   module.memberAttributes.push_back({2, {u"Attribute A.VB_UserMemId = 0"_qs, LineEnd::CRLF}});
@@ -267,12 +252,10 @@ TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLines) {
             asText(windowsFile("Attribute VB_Name = \"m\"\nPublic x\nAttribute x.VB_VarUserMemId = 0\n"
                                "Public Sub A()\nAttribute A.VB_UserMemId = 0\nEnd Sub\n"
                                "Attribute Z.VB_MemberFlags = \"40\"\n")));
-}
-
-TEST(ModuleFileTest, ALastLineWithoutEndGetsOneWhenLinesFollowIt) {
-  ModuleSource module = parseModule("Attribute VB_Name = \"m\"\r\nOption Explicit", u"m.bas"_qs);
-  module.code.push_back({u"Dim x"_qs, LineEnd::None});
-  EXPECT_EQ(writeModule(module, u"m.bas"_qs),
+  // A last line without an end gets one when lines follow it.
+  ModuleSource open = parseModule("Attribute VB_Name = \"m\"\r\nOption Explicit", u"m.bas"_qs);
+  open.code.push_back({u"Dim x"_qs, LineEnd::None});
+  EXPECT_EQ(writeModule(open, u"m.bas"_qs),
             QByteArray("Attribute VB_Name = \"m\"\r\nOption Explicit\r\nDim x"));
 }
 

@@ -30,15 +30,10 @@ Form=Formul\ários\frmCliente.frm
 UserControl=ctlData.ctl
 RelatedDoc=..\Documentos\Leia-me.txt
 ResFile32="Loja.RES"
-IconForm="frmPrincipal"
 Startup="Sub Main"
 HelpFile=""
-Title="Loja"
-ExeName32="Loja.exe"
 Name="Loja"
-HelpContextID="0"
 Description="Loja – cadastro de clientes e pedidos"
-MajorVer=1
 MinorVer=4
 VersionCompanyName="Comércio Exemplo Ltda."
 FavorPentiumPro(tm)=0
@@ -63,12 +58,9 @@ class ProjectFileTest : public ::testing::Test {
   ProjectFile m_project = ProjectFile::parse(QByteArrayView(), u"empty.vbp"_qs);
 };
 
-TEST_F(ProjectFileTest, WritesBackByteForByte) {
+TEST_F(ProjectFileTest, WritesBackByteForByteAndReadsRawValuesAndComponents) {
   EXPECT_EQ(asText(written()), asText(m_bytes));
-  EXPECT_EQ(m_project.write().size(), 30u);
-}
-
-TEST_F(ProjectFileTest, ReadsRawValues) {
+  EXPECT_EQ(m_project.write().size(), 25u);
   EXPECT_EQ(m_project.value(u"Type"), u"Exe");
   EXPECT_EQ(m_project.value(u"startup"), u"\"Sub Main\"");
   EXPECT_EQ(m_project.value(u"FavorPentiumPro(tm)"), u"0");
@@ -81,9 +73,7 @@ TEST_F(ProjectFileTest, ReadsRawValues) {
   EXPECT_EQ(m_project.values(u"Form"),
             (QStringList{"frmPrincipal.frm", QString::fromUtf8("Formul\\ários\\frmCliente.frm")}));
   EXPECT_EQ(m_project.name(), u"Loja");
-}
-
-TEST_F(ProjectFileTest, ListsComponentsInFileOrder) {
+  // The components in file order.
   const std::vector<ProjectComponent> expected = {
       {ComponentKind::Module, "modPrincipal", "modPrincipal.bas"},
       {ComponentKind::Class, "clsCliente", "Classes\\clsCliente.cls"},
@@ -126,7 +116,7 @@ TEST_F(ProjectFileTest, AddsComponentsAfterTheLastEntry) {
   EXPECT_EQ(m_project.components()[8].kind, ComponentKind::PropertyPage);
 }
 
-TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrType) {
+TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrTypeAndANewSectionAfterALastLineWithoutEnd) {
   ProjectFile withReference = ProjectFile::parse(
       QByteArray("Type=OleDll\r\nReference=*\\Astdole.tlb\r\nObject={0}#1.0#0; x.ocx\r\nName=\"Dll\"\r\n"),
       u"Dll.vbp"_qs);
@@ -145,6 +135,10 @@ TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrType) {
   bare.addComponent({ComponentKind::Form, {}, u"Form1.frm"_qs});
   EXPECT_EQ(bare.toBytes(u"P.vbp"_qs), QByteArray("Name=\"P\"\r\nForm=Form1.frm"))
       << "the old last line gets a line end, the new one has none like it had";
+  // A new section after a last line without its end.
+  ProjectFile project = ProjectFile::parse(QByteArray("Type=Exe\r\nName=\"P\""), u"P.vbp"_qs);
+  project.setSectionValue(u"Add-In"_qs, u"Mode"_qs, u"1"_qs);
+  EXPECT_EQ(project.toBytes(u"P.vbp"_qs), QByteArray("Type=Exe\r\nName=\"P\"\r\n[Add-In]\r\nMode=1"));
 }
 
 TEST_F(ProjectFileTest, RemovesComponentsByPosition) {
@@ -206,35 +200,24 @@ TEST_F(ProjectFileTest, ReadsAndWritesSections) {
   EXPECT_EQ(asText(written()), asText(expected));
 }
 
-TEST(ProjectFileEditTest, NewSectionAfterALastLineWithoutEnd) {
-  ProjectFile project = ProjectFile::parse(QByteArray("Type=Exe\r\nName=\"P\""), u"P.vbp"_qs);
-  project.setSectionValue(u"Add-In"_qs, u"Mode"_qs, u"1"_qs);
-  EXPECT_EQ(project.toBytes(u"P.vbp"_qs), QByteArray("Type=Exe\r\nName=\"P\"\r\n[Add-In]\r\nMode=1"));
-}
-
-TEST(ProjectFileErrorTest, MalformedMainPartLinesNameTheFileAndLine) {
-  const QByteArray bytes = windowsFile("Type=Exe\nModule=modA; modA.bas\nisto não é uma chave\nName=\"P\"\n");
-  const ide::Error error = expectError([&] { ProjectFile::parse(bytes, u"Projeto.vbp"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  EXPECT_EQ(error.description(),
-            QString::fromUtf8("Projeto.vbp, line 3: not a \"Key=value\" line: isto não é uma chave"));
-
-  const ide::Error emptyKey =
-      expectError([] { ProjectFile::parse(QByteArray("Type=Exe\r\n=x\r\n"), u"P.vbp"_qs); });
-  EXPECT_EQ(emptyKey.description(), u"P.vbp, line 2: not a \"Key=value\" line: =x");
-
-  const ide::Error binary =
-      expectError([] { ProjectFile::parse(QByteArray("Type=Exe\r\n\0", 11), u"P.vbp"_qs); });
-  EXPECT_EQ(binary.description(), u"P.vbp, line 2: not a text file");
-
-  for (const char* entry : {"Module=modA", "Module=;", "Form=", "ResFile32=\"\""}) {  // no file named
-    const QByteArray bytes = "Type=Exe\r\n" + QByteArray(entry) + "\r\n";
-    EXPECT_EQ(expectError([&] { ProjectFile::parse(bytes, u"P.vbp"_qs); }).description(),
-              u"P.vbp, line 2: the entry names no file: "_qs + entry);
+TEST(ProjectFileErrorTest, MalformedMainPartLinesNameTheFileAndLineButSectionsMayHoldAnything) {
+  const std::pair<QByteArray, QString> cases[] = {
+      {windowsFile("Type=Exe\nModule=modA; modA.bas\nisto não é uma chave\nName=\"P\"\n"),
+       QString::fromUtf8("P.vbp, line 3: not a \"Key=value\" line: isto não é uma chave")},
+      {"Type=Exe\r\n=x\r\n", u"P.vbp, line 2: not a \"Key=value\" line: =x"_qs},
+      {QByteArray("Type=Exe\r\n\0", 11), u"P.vbp, line 2: not a text file"_qs},
+      // Entries that name no file.
+      {"Type=Exe\r\nModule=modA\r\n", u"P.vbp, line 2: the entry names no file: Module=modA"_qs},
+      {"Type=Exe\r\nModule=;\r\n", u"P.vbp, line 2: the entry names no file: Module=;"_qs},
+      {"Type=Exe\r\nForm=\r\n", u"P.vbp, line 2: the entry names no file: Form="_qs},
+      {"Type=Exe\r\nResFile32=\"\"\r\n", u"P.vbp, line 2: the entry names no file: ResFile32=\"\""_qs},
+  };
+  for (const auto& [bytes, description] : cases) {
+    const ide::Error error = expectError([&] { ProjectFile::parse(bytes, u"P.vbp"_qs); });
+    EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
+    EXPECT_EQ(error.description(), description);
   }
-}
-
-TEST(ProjectFileErrorTest, SectionsMayHoldAnything) {
+  // Sections may hold anything.
   const QByteArray bytes("Type=Exe\r\n\r\n[Notes]\r\nfree text without a key\r\n");
   const ProjectFile project = ProjectFile::parse(bytes, u"P.vbp"_qs);
   EXPECT_EQ(project.toBytes(u"P.vbp"_qs), bytes);
@@ -280,14 +263,11 @@ TEST_F(ProjectPathTest, ResolvesBackslashPathsMatchingNamesCaseInsensitively) {
     EXPECT_EQ(resolveProjectPath(local("Loja"), QString::fromLatin1(written)), expected) << written;
 }
 
-TEST_F(ProjectPathTest, PrefersTheExactCase) {
+TEST_F(ProjectPathTest, PrefersTheExactCaseAndWritesPathsRelativeWithBackslashes) {
   QFile other(local("Loja/MODPRINCIPAL.BAS"));
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   EXPECT_EQ(resolveProjectPath(local("Loja"), u"MODPRINCIPAL.BAS"_qs), local("Loja/MODPRINCIPAL.BAS"));
   EXPECT_EQ(resolveProjectPath(local("Loja"), u"modPrincipal.bas"_qs), local("Loja/modPrincipal.bas"));
-}
-
-TEST_F(ProjectPathTest, WritesPathsRelativeWithBackslashes) {
   const QString project = local("Loja");
   EXPECT_EQ(projectRelativePath(project, local("Loja/modPrincipal.bas")), u"modPrincipal.bas");
   EXPECT_EQ(projectRelativePath(project, local("Loja/Classes/clsCliente.cls")), u"Classes\\clsCliente.cls");

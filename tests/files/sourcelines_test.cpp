@@ -46,15 +46,7 @@ TEST(SourceLinesTest, KeepsEachLinesOwnEnd) {
   }
 }
 
-TEST(SourceLinesTest, AcceptsTheLongestLineWhateverItsEnd) {
-  const QByteArray longest(kMaxLineLength, 'y');
-  const std::vector<SourceLine> lines =
-      readSourceLines(longest + "\r\n" + longest + "\r" + longest, u"a.bas"_qs);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2].text.size(), 1023);
-}
-
-TEST(SourceLinesTest, RefusesOverlongLinesAndBinaryContentNamingTheFileAndLine) {
+TEST(SourceLinesTest, RefusesOverlongLinesAndBinaryContentNamingTheFileAndLineButAcceptsTheLongest) {
   const std::pair<QByteArray, const char*> cases[] = {
       {"Option Explicit\r\n" + QByteArray(kMaxLineLength + 1, 'x') + "\r\nEnd",
        "Module1.bas, line 2: line longer than 1023 characters"},
@@ -68,9 +60,15 @@ TEST(SourceLinesTest, RefusesOverlongLinesAndBinaryContentNamingTheFileAndLine) 
     EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
     EXPECT_EQ(error.description(), QString::fromUtf8(description));
   }
+  // The longest line is accepted whatever its end.
+  const QByteArray longest(kMaxLineLength, 'y');
+  const std::vector<SourceLine> lines =
+      readSourceLines(longest + "\r\n" + longest + "\r" + longest, u"a.bas"_qs);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].text.size(), 1023);
 }
 
-TEST(SourceLinesTest, WritingRefusesCharactersWithoutAnsiCode) {
+TEST(SourceLinesTest, WritingRefusesCharactersWithoutAnsiCodeAndAppendNumbersTheLineAsTold) {
   const std::vector<SourceLine> lines = {{u"Option Explicit"_qs, LineEnd::CRLF},
                                          {QString::fromUtf16(u"Const Nome = \"\u4E2D\""), LineEnd::CRLF}};
   const ide::Error error = expectError([&] { writeSourceLines(lines, u"Module1.bas"_qs); });
@@ -78,16 +76,14 @@ TEST(SourceLinesTest, WritingRefusesCharactersWithoutAnsiCode) {
   EXPECT_EQ(error.description(),
             u"Module1.bas, line 2: the character U+4E2D in column 15 has no code in the "
             u"ANSI code page");
-}
-
-TEST(SourceLinesTest, AppendNumbersTheLineAsTold) {
+  // Appending numbers the line as told.
   QByteArray out("x\r\n");
   appendSourceLine(out, {u"Dim a"_qs, LineEnd::LF}, u"a.bas"_qs, 2);
   EXPECT_EQ(out, QByteArray("x\r\nDim a\n"));
-  const ide::Error error = expectError([&] {
+  const ide::Error appended = expectError([&] {
     appendSourceLine(out, {QString(QChar(0x0100)), LineEnd::CRLF}, u"a.bas"_qs, 7);
   });
-  EXPECT_TRUE(error.description().startsWith(u"a.bas, line 7: the character U+0100 in column 1"));
+  EXPECT_TRUE(appended.description().startsWith(u"a.bas, line 7: the character U+0100 in column 1"));
 }
 
 TEST(SourceLinesTest, RandomTextRoundTripsByteForByte) {
