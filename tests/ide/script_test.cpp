@@ -72,7 +72,7 @@ TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndWordsAreSplitWithQuotesEscape
   EXPECT_EQ(runner.steps()[2].line, 3);
 }
 
-TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditor) {
+TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditorAndTheFindDialogSelectsWhatItFinds) {
   const int code =
       run(QStringLiteral("code Loja.modPrincipal\n"
                          "caret 1 1\n"
@@ -85,6 +85,22 @@ TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditor) {
                          "expect line 1 \"Option Explicit\"\n"
                          "expect line 2 \"\"\n"));
   EXPECT_EQ(code, 0) << m_error.toStdString();
+  // The Find dialog selects what it finds.
+  const int found =
+      run(QStringLiteral("code Loja.modPrincipal\n"
+                         "caret 1 1\n"
+                         "click \"Menu Bar\" Edit Find...\n"
+                         "set findWhat gettickcount\n"
+                         "set wholeWord true\n"
+                         "press findNextButton\n"
+                         "wait closed\n"));
+  ASSERT_EQ(found, 0) << m_error.toStdString();
+  auto pane = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->pane();
+  const auto& s = pane->selection();
+  auto module = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule();
+  EXPECT_EQ(s.startLine, s.endLine);
+  EXPECT_EQ(module->Lines(s.startLine, 1).mid(s.startColumn - 1, s.endColumn - s.startColumn),
+            u"GetTickCount"_qs);
 }
 
 TEST_F(ScriptTest, TheBoxesOfTheActiveCodeWindowAreFilledBeforeUse) {
@@ -129,27 +145,7 @@ TEST_F(ScriptTest, AFailingStepOrADialogLeftOpenEndsTheScriptWithItsLine) {
   EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
 }
 
-TEST_F(ScriptTest, AModalDialogIsDrivenWhileItIsOpen) {
-  auto addIn = m_ide.vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), false);
-  QTemporaryDir dir;
-  const QString shot = dir.filePath(u"manager.png"_qs);
-  const int code = run(QStringLiteral("click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"
-                                      "set addInList \"Add-in of the IDE model's tests\"\n"
-                                      "set loadedCheck true\n"
-                                      "screenshot dialog \"%1\"\n"
-                                      "press OK\n"
-                                      "expect control \"Add-Ins\" \"Test Add-In\"\n")
-                           .arg(shot));
-  EXPECT_EQ(code, 0) << m_error.toStdString();
-  EXPECT_TRUE(addIn->Connect());
-  QImage image(shot);
-  EXPECT_FALSE(image.isNull());
-  EXPECT_GT(image.width(), 300);
-  addIn->setConnect(false);
-  waitFor([&] { return !addIn->Connect(); });
-}
-
-TEST_F(ScriptTest, MessageBoxesAreAnsweredAndRemembered) {
+TEST_F(ScriptTest, MessageBoxesAreAnsweredAndRememberedAndAModalDialogIsDrivenWhileOpen) {
   const int code =
       run(QStringLiteral("answer OK\n"
                          "click \"Menu Bar\" Help \"About Quimbel IDE...\"\n"
@@ -157,24 +153,24 @@ TEST_F(ScriptTest, MessageBoxesAreAnsweredAndRemembered) {
   EXPECT_EQ(code, 0) << m_error.toStdString();
   ASSERT_EQ(m_messages.size(), 1);
   EXPECT_TRUE(m_messages.front().startsWith(u"About Quimbel IDE: Quimbel IDE "_qs));
-}
-
-TEST_F(ScriptTest, TheFindDialogSelectsWhatItFinds) {
-  const int code =
-      run(QStringLiteral("code Loja.modPrincipal\n"
-                         "caret 1 1\n"
-                         "click \"Menu Bar\" Edit Find...\n"
-                         "set findWhat gettickcount\n"
-                         "set wholeWord true\n"
-                         "press findNextButton\n"
-                         "wait closed\n"));
-  ASSERT_EQ(code, 0) << m_error.toStdString();
-  auto pane = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->pane();
-  const auto& s = pane->selection();
-  auto module = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule();
-  EXPECT_EQ(s.startLine, s.endLine);
-  EXPECT_EQ(module->Lines(s.startLine, 1).mid(s.startColumn - 1, s.endColumn - s.startColumn),
-            u"GetTickCount"_qs);
+  // A modal dialog is driven while it is open.
+  auto addIn = m_ide.vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), false);
+  QTemporaryDir dir;
+  const QString shot = dir.filePath(u"manager.png"_qs);
+  const int driven = run(QStringLiteral("click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"
+                                        "set addInList \"Add-in of the IDE model's tests\"\n"
+                                        "set loadedCheck true\n"
+                                        "screenshot dialog \"%1\"\n"
+                                        "press OK\n"
+                                        "expect control \"Add-Ins\" \"Test Add-In\"\n")
+                             .arg(shot));
+  EXPECT_EQ(driven, 0) << m_error.toStdString();
+  EXPECT_TRUE(addIn->Connect());
+  QImage image(shot);
+  EXPECT_FALSE(image.isNull());
+  EXPECT_GT(image.width(), 300);
+  addIn->setConnect(false);
+  waitFor([&] { return !addIn->Connect(); });
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(Colours, TheOptionsChangeTheColoursOfEveryCodeWindowAndRememberThem) {
   CodeColours::instance().resetToDefaults();
 }
 
-TEST_F(Colours, OnlyTheLinesNearTheViewAreColouredUntilTheyComeIntoView) {
+TEST_F(Colours, OnlyTheLinesNearTheViewAreColouredAndAnEditedLineAgainWithTheLinesItContinuesInto) {
   QStringList lines;
   for (int i = 1; i <= 2000; ++i)
     lines << u"Dim v%1 As Long"_qs.arg(i);
@@ -89,14 +89,9 @@ TEST_F(Colours, OnlyTheLinesNearTheViewAreColouredUntilTheyComeIntoView) {
   m_editor.verticalScrollBar()->setValue(1495);
   EXPECT_EQ(document->findBlockByNumber(1500).userState(), VbHighlighter::kColoured);
   EXPECT_FALSE(document->findBlockByNumber(1500).layout()->formats().isEmpty());
-}
-
-TEST_F(Colours, AnEditedLineIsColouredAgainAndTheLinesItContinuesInto) {
-  m_editor.resize(500, 300);
-  m_editor.show();
+  // An edited line is coloured again, and the lines it continues into.
   m_editor.setPlainText(u"x = 1\ny = 2\nz = 3"_qs);
   settle();
-  QTextDocument* document = m_editor.document();
   EXPECT_TRUE(document->findBlockByNumber(1).layout()->formats().isEmpty());
   QTextCursor cursor(document->findBlockByNumber(0));
   cursor.movePosition(QTextCursor::EndOfBlock);
