@@ -55,6 +55,8 @@ using SavedEdits = OpenedGroup;
 using Windows = OpenedGroup;
 using ModelMembers = OpenedGroup;
 using Designers = OpenedGroup;
+using Projects = OpenedGroup;
+using Components = OpenedGroup;
 
 // ---------------------------------------------------------------------------------------------------
 // Opening and saving
@@ -345,10 +347,8 @@ TEST(Events, AHandlerMayCauseFurtherEventsBeforeItReturns) {
   EXPECT_EQ(order, expected);
 }
 
-TEST(Components, NamesAreCheckedAndRenamesReachTheFiles) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  auto project = vbe->openProject(copy.path(u"Loja/Loja.vbp"_qs));
+TEST_F(Components, NamesAreCheckedAndRenamesReachTheFiles) {
+  auto project = vbe->project(u"Loja"_qs);
   auto module = project->component(u"modConstantes"_qs);
   EXPECT_EQ(errorNumberOf([&] { module->setName(u"modPrincipal"_qs); }), ide::err::NameConflict);
   EXPECT_EQ(errorNumberOf([&] { module->setName(u"2mod"_qs); }), ide::err::InvalidName);
@@ -366,9 +366,8 @@ TEST(Components, NamesAreCheckedAndRenamesReachTheFiles) {
   EXPECT_TRUE(frm.contains(u"Attribute VB_Name = \"frmClienteNovo\""_qs));
 }
 
-TEST(Components, NewComponentsAreSavedBesideTheProject) {
+TEST_F(Components, NewComponentsAreSavedBesideTheProject) {
   QTemporaryDir dir;
-  auto vbe = VbeImpl::create();
   auto project = vbe->newProject();
   EXPECT_EQ(project->FileName(), QString());
   auto module = project->VBComponents()->Add(ide::ComponentType::StdModule);
@@ -397,17 +396,14 @@ TEST(Components, NewComponentsAreSavedBesideTheProject) {
   EXPECT_EQ(reopened->VBComponents()->Count(), 3);
 }
 
-TEST(Projects, SaveAsIntoAnotherDirectoryReportsTheProjectFile) {
-  ExampleCopy copy;
+TEST_F(Projects, SaveAsIntoAnotherDirectoryReportsTheProjectFileAndRenamesAndRemovalsAreAnnounced) {
   QTemporaryDir elsewhere;
-  auto vbe = VbeImpl::create();
   EventLog log;
   log.attach(vbe);
-  auto project = vbe->openProject(copy.path(u"Utilitarios/Utilitarios.vbp"_qs));
-  const QString oldPath = project->FileName();
+  auto util = vbe->project(u"Utilitarios"_qs);
+  const QString oldPath = util->FileName();
   const QString newPath = elsewhere.filePath(u"Util2.vbp"_qs);
-  log.entries.clear();
-  project->SaveAs(newPath);
+  util->SaveAs(newPath);
   ASSERT_EQ(log.entries.size(), 1);
   EXPECT_EQ(log.entries[0], u"file 3 %1 -> %2"_qs.arg(oldPath, newPath));
   // The components stay where they are; the new project file refers to them from its folder.
@@ -415,16 +411,8 @@ TEST(Projects, SaveAsIntoAnotherDirectoryReportsTheProjectFile) {
   EXPECT_TRUE(vbp.contains(u"modApi.bas"_qs));
   auto again = VbeImpl::create();
   EXPECT_EQ(again->openProject(newPath)->VBComponents()->Count(), 3);
-}
 
-TEST(Projects, RenamingAndRemovingAProject) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  EventLog log;
-  log.attach(vbe);
-  vbe->open(copy.groupFile());
   log.entries.clear();
-  auto util = vbe->project(u"Utilitarios"_qs);
   util->setName(u"Util"_qs);
   EXPECT_EQ(errorNumberOf([&] { util->setName(u"Loja"_qs); }), ide::err::NameConflict);
   vbe->VBProjects()->Remove(util);
