@@ -78,7 +78,7 @@ TEST_F(FilesTest, SaveWritesWhatWasTypedAndSaveAsMovesTheProjectFile) {
   EXPECT_EQ(project->FileName(), target);
 }
 
-TEST_F(FilesTest, RemovingAChangedComponentAsksFirst) {
+TEST_F(FilesTest, RemovingAChangedComponentOrClosingTheWindowAsksFirst) {
   auto clientes = component(u"Loja"_qs, u"clsClientes"_qs);
   clientes->codeModule()->InsertLines(1, u"' mudado"_qs);
   m_window->explorer().selectComponent(clientes);
@@ -90,6 +90,17 @@ TEST_F(FilesTest, RemovingAChangedComponentAsksFirst) {
   m_ide.ui->queueAnswer(ide::mb::No);
   commands().run(host::BuiltinCommand::RemoveComponent);
   EXPECT_FALSE(component(u"Loja"_qs, u"clsClientes"_qs));
+  // Closing the window asks about changes too.
+  m_messages.clear();
+  m_window->show();
+  component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->InsertLines(1, u"' x"_qs);
+  m_ide.ui->queueAnswer(ide::mb::Cancel);
+  EXPECT_FALSE(m_window->close());
+  EXPECT_TRUE(m_window->isVisible());
+  ASSERT_EQ(m_messages.size(), 1);
+  EXPECT_TRUE(m_messages.front().contains(u"modPrincipal.bas"_qs));
+  m_ide.ui->queueAnswer(ide::mb::No);
+  EXPECT_TRUE(m_window->close());
 }
 
 TEST_F(FilesTest, ClosingAProjectWithChangesAsksAndCancelKeepsItNoDiscardsAndYesSaves) {
@@ -125,18 +136,6 @@ TEST_F(FilesTest, NewProjectReplacesTheProjectsWithAFreshOneAndItsForm) {
   ASSERT_EQ(project->components().size(), 1u);
   EXPECT_EQ(project->components().front()->Name(), u"Form1"_qs);
   EXPECT_EQ(m_ide.vbe->ActiveWindow(), project->components().front()->designerWindow());
-}
-
-TEST_F(FilesTest, ClosingTheWindowAsksAboutChanges) {
-  m_window->show();
-  component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->InsertLines(1, u"' x"_qs);
-  m_ide.ui->queueAnswer(ide::mb::Cancel);
-  EXPECT_FALSE(m_window->close());
-  EXPECT_TRUE(m_window->isVisible());
-  ASSERT_EQ(m_messages.size(), 1);
-  EXPECT_TRUE(m_messages.front().contains(u"modPrincipal.bas"_qs));
-  m_ide.ui->queueAnswer(ide::mb::No);
-  EXPECT_TRUE(m_window->close());
 }
 
 // ---------------------------------------------------------------------------------------------------
