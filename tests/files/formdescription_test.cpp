@@ -367,20 +367,18 @@ TEST_F(FormDescriptionTest, NewPropertiesGoInAlphabeticalOrderInTheIdesLayout) {
 )")));
 }
 
-TEST_F(FormDescriptionTest, ObjectNamesInPropertyGroupsUseTheIdesPadding) {
+TEST_F(FormDescriptionTest, RemovesPropertiesAndPadsObjectNamesInPropertyGroups) {
+  EXPECT_TRUE(node("cmdOk").removeProperty(u"default"));
+  EXPECT_FALSE(node("cmdOk").removeProperty(u"Default"));
+  EXPECT_EQ(asText(writtenFile()),
+            asText(replacedOnce(m_bytes, "      Default         =   -1  'True\n", "")));
+  // Object names in property groups use the IDE's padding.
   node("lvwContatos").propertyBlock(u"ColumnHeader(1)")->setProperty(u"Object.Tag"_qs, u"\"nome\""_qs);
   // The control's own order is not alphabetical; a new line still goes before the first name after it.
   EXPECT_EQ(asText(writtenFile()),
             asText(replacedOnce(
                 m_bytes, "         Text            =   \"Nome\"\n",
                 "         Object.Tag             =   \"nome\"\n         Text            =   \"Nome\"\n")));
-}
-
-TEST_F(FormDescriptionTest, RemovesProperties) {
-  EXPECT_TRUE(node("cmdOk").removeProperty(u"default"));
-  EXPECT_FALSE(node("cmdOk").removeProperty(u"Default"));
-  EXPECT_EQ(asText(writtenFile()),
-            asText(replacedOnce(m_bytes, "      Default         =   -1  'True\n", "")));
 }
 
 TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBack) {
@@ -481,7 +479,7 @@ TEST_F(FormDescriptionTest, AppendsControlsAfterTheLastOne) {
   EXPECT_EQ(asText(writtenFile()), asText(expected));
 }
 
-TEST_F(FormDescriptionTest, TakesAControlWithItsWholeBlock) {
+TEST_F(FormDescriptionTest, TakesAControlWithItsWholeBlockAndMovingItReindentsItsLines) {
   FormNode& frame = node("fraEndereco");
   std::unique_ptr<FormNode> label = frame.takeChild(node("lblCidade"));
   ASSERT_NE(label, nullptr);
@@ -495,10 +493,7 @@ TEST_F(FormDescriptionTest, TakesAControlWithItsWholeBlock) {
   const qsizetype begin = expected.indexOf("      Begin VB.Label lblCidade");
   expected.remove(begin, expected.indexOf(end, begin) + end.size() - begin);
   EXPECT_EQ(asText(writtenFile()), asText(expected));
-}
-
-TEST_F(FormDescriptionTest, MovingAControlReindentsItsLines) {
-  std::unique_ptr<FormNode> label = node("fraEndereco").takeChild(node("lblCidade"));
+  // Moving a control reindents its lines.
   label->setName(u"lblMovido"_qs);
   FormNode& moved = m_form->root().insertChild(std::move(label), 0);
   EXPECT_EQ(moved.parent(), &m_form->root());

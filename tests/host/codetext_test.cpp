@@ -119,7 +119,7 @@ const QStringList kDeclarationsModule = {
     u"End Function"_qs,                                                       // 25
 };
 
-TEST(ProcedureExtents, ContinuedHeaderDeclarationsSectionAndDeclareStatements) {
+TEST(ProcedureExtents, ContinuedHeaderDeclarationsSectionDeclareStatementsAndMembersOncePerName) {
   CodeText text;
   loadLines(text, kDeclarationsModule);
   EXPECT_EQ(text.countOfDeclarationLines(), 18);
@@ -139,11 +139,7 @@ TEST(ProcedureExtents, ContinuedHeaderDeclarationsSectionAndDeclareStatements) {
   EXPECT_EQ(text.procBodyLine(u"Sleep", ide::ProcKind::Proc), 7);
   EXPECT_EQ(text.procCountLines(u"Sleep", ide::ProcKind::Proc), 2);
   EXPECT_LE(text.procStartLine(u"GetTickCount", ide::ProcKind::Proc), text.countOfDeclarationLines());
-}
-
-TEST(Members, ListsDeclarationsOncePerNameInOrder) {
-  CodeText text;
-  loadLines(text, kDeclarationsModule);
+  // Members: declarations once per name, in order.
   struct Expected {
     const char* name;
     ide::MemberType type;

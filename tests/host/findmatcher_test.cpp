@@ -63,7 +63,7 @@ TEST(FindPatterns, FollowTheLikeOperator) {
   }
 }
 
-TEST(FindPatterns, ABadPatternIsError93) {
+TEST(FindPatterns, ABadPatternIsError93AndTheLongestLineIsWorkedOn) {
   for (const char16_t* pattern : {u"[abc", u"a[", u"[z-a]"}) {
     try {
       FindMatcher(QString::fromUtf16(pattern), false, false, true);
@@ -73,6 +73,12 @@ TEST(FindPatterns, ABadPatternIsError93) {
       EXPECT_EQ(error.description(), u"Invalid pattern string"_qs);
     }
   }
+  // Patterns work on the longest line the IDE allows.
+  const QString line = QString(1022, u'a') + u'b';
+  for (const char* pattern : {"*a*a*a*a*a*a*a*a*c", "a?a?a?a?a?a?a?a?a?a?a?a?c", "*[!a]a"})
+    EXPECT_FALSE(FindMatcher(QString::fromLatin1(pattern), false, false, true).findIn(line, 0, line.size()));
+  EXPECT_EQ(FindMatcher(u"a*b"_qs, false, false, true).findIn(line, 0, line.size()),
+            (std::optional<std::pair<qsizetype, qsizetype>>{{0, 1023}}));
 }
 
 TEST(FindPatterns, TakeTheLeftmostStartThenTheLongestEnd) {
@@ -88,14 +94,6 @@ TEST(FindPatterns, TakeTheLeftmostStartThenTheLongestEnd) {
   EXPECT_EQ(find("s*o", true), (Match{{3, 36}}));
   EXPECT_EQ(find("exto", true), std::nullopt);
   EXPECT_EQ(find("l?r#"), (Match{{41, 45}}));
-}
-
-TEST(FindPatterns, WorkOnTheLongestLineTheIdeAllows) {
-  const QString line = QString(1022, u'a') + u'b';
-  for (const char* pattern : {"*a*a*a*a*a*a*a*a*c", "a?a?a?a?a?a?a?a?a?a?a?a?c", "*[!a]a"})
-    EXPECT_FALSE(FindMatcher(QString::fromLatin1(pattern), false, false, true).findIn(line, 0, line.size()));
-  EXPECT_EQ(FindMatcher(u"a*b"_qs, false, false, true).findIn(line, 0, line.size()),
-            (std::optional<std::pair<qsizetype, qsizetype>>{{0, 1023}}));
 }
 
 }  // namespace

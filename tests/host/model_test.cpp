@@ -528,32 +528,6 @@ TEST_F(ModelMembers, TheDefaultMemberIsTheOneWithProcedureIdZero) {
 // ---------------------------------------------------------------------------------------------------
 // Designers
 
-TEST_F(Designers, ControlsPropertiesAndArraysAsTheFormDescribesThem) {
-  auto principal = loja(u"frmPrincipal"_qs);
-  ASSERT_TRUE(principal->Designer());
-  EXPECT_EQ(principal->Type(), ide::ComponentType::VBForm);
-  EXPECT_EQ(principal->Properties()->Item(u"MDIChild"_qs)->Value(), QVariant(false));
-  int menus = 0;
-  for (const auto& control : principal->Designer()->VBControls()->items())
-    if (control->ClassName() == QLatin1StringView("Menu")) ++menus;
-  EXPECT_GE(menus, 3);
-
-  // cmdAcao(0 to 2) and optTipo(0 to 1), the latter inside the frame fraTipo.
-  auto cliente = loja(u"frmCliente"_qs);
-  QStringList elements;
-  for (const auto& control : cliente->Designer()->VBControls()->items()) {
-    const int index = control->Properties()->Item(u"Index"_qs)->Value().toInt();
-    if (index >= 0) elements << u"%1(%2)"_qs.arg(control->name()).arg(index);
-    if (control->name() == QLatin1StringView("optTipo")) {
-      EXPECT_EQ(control->Container()->name(), u"fraTipo"_qs);
-    }
-  }
-  EXPECT_EQ(elements, (QStringList{u"cmdAcao(2)"_qs, u"cmdAcao(1)"_qs, u"cmdAcao(0)"_qs, u"optTipo(1)"_qs,
-                                   u"optTipo(0)"_qs}));
-  auto txtNome = cliente->Designer()->VBControls()->Item(u"txtNome"_qs);
-  EXPECT_EQ(txtNome->Properties()->Item(u"Index"_qs)->Value(), QVariant::fromValue(qint16(-1)));
-}
-
 TEST_F(Designers, AddingRenamingAndRemovingControlsFireEventsAndReachTheFile) {
   auto component = loja(u"frmCliente"_qs);
   auto designer = component->Designer();
@@ -606,7 +580,7 @@ TEST_F(Designers, NewControlsGetOnlyThePropertiesTheirClassHas) {
   EXPECT_TRUE(label->node()->property(u"Height"_qs));
 }
 
-TEST_F(Designers, SelectionChangesAreAnnounced) {
+TEST_F(Designers, SelectionChangesAreAnnouncedAndControlsAreAsTheFormDescribesThem) {
   auto component = loja(u"frmCliente"_qs);
   auto form = component->form();
   QStringList events;
@@ -619,6 +593,29 @@ TEST_F(Designers, SelectionChangesAreAnnounced) {
   form->setSelection({email});
   EXPECT_EQ(events, (QStringList{u"+txtNome"_qs, u"+txtEmail"_qs, u"-txtNome"_qs}));
   EXPECT_EQ(form->SelectedVBControls()->Count(), 1);
+  auto principal = loja(u"frmPrincipal"_qs);
+  ASSERT_TRUE(principal->Designer());
+  EXPECT_EQ(principal->Type(), ide::ComponentType::VBForm);
+  EXPECT_EQ(principal->Properties()->Item(u"MDIChild"_qs)->Value(), QVariant(false));
+  int menus = 0;
+  for (const auto& control : principal->Designer()->VBControls()->items())
+    if (control->ClassName() == QLatin1StringView("Menu")) ++menus;
+  EXPECT_GE(menus, 3);
+
+  // cmdAcao(0 to 2) and optTipo(0 to 1), the latter inside the frame fraTipo.
+  auto cliente = loja(u"frmCliente"_qs);
+  QStringList elements;
+  for (const auto& control : cliente->Designer()->VBControls()->items()) {
+    const int index = control->Properties()->Item(u"Index"_qs)->Value().toInt();
+    if (index >= 0) elements << u"%1(%2)"_qs.arg(control->name()).arg(index);
+    if (control->name() == QLatin1StringView("optTipo")) {
+      EXPECT_EQ(control->Container()->name(), u"fraTipo"_qs);
+    }
+  }
+  EXPECT_EQ(elements, (QStringList{u"cmdAcao(2)"_qs, u"cmdAcao(1)"_qs, u"cmdAcao(0)"_qs, u"optTipo(1)"_qs,
+                                   u"optTipo(0)"_qs}));
+  auto txtNome = cliente->Designer()->VBControls()->Item(u"txtNome"_qs);
+  EXPECT_EQ(txtNome->Properties()->Item(u"Index"_qs)->Value(), QVariant::fromValue(qint16(-1)));
 }
 
 TEST(Events, FilesWrittenAddedAndRemovedAreAnnounced) {

@@ -63,7 +63,7 @@ TEST_F(CommandBarsTest, TheMenuBarShowsTheMenusOfTheModelAndTheStandardToolbarIt
   EXPECT_EQ(m_window->commandBars().toolBarOf(u"Edit"_qs), nullptr) << "an invisible bar is not drawn";
 }
 
-TEST_F(CommandBarsTest, ControlsFollowTheirChanges) {
+TEST_F(CommandBarsTest, ControlsFollowTheirChangesAndANewBarIsAToolbarUntilDeleted) {
   auto standard = bars().bar(u"Standard"_qs);
   auto control = std::static_pointer_cast<host::CommandBarControlImpl>(
       standard->Add(ide::ControlType::Button, 1, {}, 1, true));
@@ -89,6 +89,21 @@ TEST_F(CommandBarsTest, ControlsFollowTheirChanges) {
   settle();
   EXPECT_EQ(m_window->commandBars().actionOf(control.get()), nullptr);
   EXPECT_EQ(toolBarTexts(u"Standard"_qs).size(), 16);
+  // A new bar is a toolbar until it is deleted.
+  auto bar = bars().Add(u"Mine"_qs, ide::BarPosition::Top, false, true);
+  bar->Controls()->Add(ide::ControlType::Button, 1, {}, 0, true)->setCaption(u"One"_qs);
+  settle();
+  ASSERT_NE(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
+  EXPECT_EQ(toolBarTexts(u"Mine"_qs), QStringList{u"One"_qs});
+  bar->setVisible(false);
+  settle();
+  EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
+  bar->setVisible(true);
+  settle();
+  EXPECT_NE(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
+  bar->Delete();
+  settle();
+  EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
 }
 
 TEST_F(CommandBarsTest, AFaceBecomesTheIconAndAClickExecutesTheControl) {
@@ -125,23 +140,6 @@ TEST_F(CommandBarsTest, AFaceBecomesTheIconAndAClickExecutesTheControl) {
   settle();
   action->trigger();
   EXPECT_EQ(clicks, 1) << "a disabled control is not clicked";
-}
-
-TEST_F(CommandBarsTest, ANewBarIsAToolbarUntilItIsDeleted) {
-  auto bar = bars().Add(u"Mine"_qs, ide::BarPosition::Top, false, true);
-  bar->Controls()->Add(ide::ControlType::Button, 1, {}, 0, true)->setCaption(u"One"_qs);
-  settle();
-  ASSERT_NE(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
-  EXPECT_EQ(toolBarTexts(u"Mine"_qs), QStringList{u"One"_qs});
-  bar->setVisible(false);
-  settle();
-  EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
-  bar->setVisible(true);
-  settle();
-  EXPECT_NE(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
-  bar->Delete();
-  settle();
-  EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------

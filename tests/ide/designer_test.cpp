@@ -51,7 +51,7 @@ class DesignerTest : public test::IdeTest {
   QStringList m_log;
 };
 
-TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesInPixels) {
+TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShowsValueNames) {
   EXPECT_EQ(m_ide.vbe->ActiveWindow(), m_form->designerWindow());
   EXPECT_EQ(m_window->mdiArea()->activeSubWindow()->windowTitle(), u"Loja - frmPrincipal (Form)"_qs);
   FormCanvas* canvas = m_designer->canvas();
@@ -64,6 +64,17 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesInPixels) {
   // The client area is ClientWidth 7800 by ClientHeight 5430 twips.
   EXPECT_GE(canvas->sizeHint().width(), origin.x() + 520);
   EXPECT_GE(canvas->sizeHint().height(), origin.y() + 362);
+  // The grid shows value names and changes properties.
+  m_designer->selectControl(nullptr);
+  settle();
+  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
+  EXPECT_EQ(m_window->properties().shownValue(u"BackColor"_qs), u"&H8000000F&"_qs);
+  ASSERT_TRUE(m_window->properties().applyEdit(u"Caption"_qs, u"Loja"_qs));
+  EXPECT_EQ(
+      std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root())->property(u"Caption"_qs).toString(),
+      u"Loja"_qs);
+  ASSERT_TRUE(m_window->properties().applyEdit(u"StartUpPosition"_qs, u"1 - CenterOwner"_qs));
+  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
 }
 
 TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheEventFires) {
@@ -95,19 +106,6 @@ TEST_F(DesignerTest, ChangingNameInTheGridRenamesTheControlAndARefusedNameIsRepo
   ASSERT_EQ(m_messages.size(), 1);
   EXPECT_TRUE(m_messages.front().contains(u"Name"_qs)) << m_messages.front().toStdString();
   EXPECT_EQ(m_window->properties().shownValue(u"Name"_qs), u"cmdAlterar"_qs);
-}
-
-TEST_F(DesignerTest, TheGridShowsValueNamesAndChangesProperties) {
-  m_designer->selectControl(nullptr);
-  settle();
-  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
-  EXPECT_EQ(m_window->properties().shownValue(u"BackColor"_qs), u"&H8000000F&"_qs);
-  ASSERT_TRUE(m_window->properties().applyEdit(u"Caption"_qs, u"Loja"_qs));
-  EXPECT_EQ(
-      std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root())->property(u"Caption"_qs).toString(),
-      u"Loja"_qs);
-  ASSERT_TRUE(m_window->properties().applyEdit(u"StartUpPosition"_qs, u"1 - CenterOwner"_qs));
-  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
 }
 
 TEST_F(DesignerTest, DraggingMovesTheControlOnTheGridAndDeleteRemovesIt) {
@@ -168,7 +166,7 @@ TEST_F(SobreTest, ControlsInsideAUserControlAreDrawnAndSelectedInIt) {
   EXPECT_EQ(control(u"Option1"_qs)->liveNode().parent(), &control(u"ctlPainel1"_qs)->liveNode());
 }
 
-TEST_F(SobreTest, FontsAndAutoSizeLabels) {
+TEST_F(SobreTest, FontsAutoSizeLabelsAndBinaryValuesInThePropertiesWindow) {
   // Each control's own font, else its container's: lblTitulo is Tahoma 12 bold, cmdOk the form's Tahoma 8.25.
   const QFont title = vbFont(control(u"lblTitulo"_qs)->font());
   EXPECT_EQ(title.pixelSize(), 16);
@@ -190,6 +188,21 @@ TEST_F(SobreTest, FontsAndAutoSizeLabels) {
       QFontMetrics(vbFont(control(u"lblVersao"_qs)->font())).horizontalAdvance(u"Versão 1.4.12"_qs);
   EXPECT_GE(version.width(), text);
   EXPECT_LE(version.width(), text + 2);
+  // The properties window names binary values by their kind.
+  PropertiesView& properties = m_window->properties();
+  m_designer->selectControl(nullptr);
+  settle();
+  EXPECT_EQ(properties.shownValue(u"Icon"_qs), u"(Icon)"_qs);
+  EXPECT_EQ(properties.shownValue(u"Picture"_qs), u"(None)"_qs);
+  m_designer->selectControl(control(u"imgLogo"_qs));
+  settle();
+  EXPECT_EQ(properties.shownValue(u"Picture"_qs), u"(Bitmap)"_qs);
+  m_designer->selectControl(control(u"cboIdioma"_qs));
+  settle();
+  EXPECT_EQ(properties.shownValue(u"List"_qs), u"(List)"_qs);
+  m_designer->selectControl(control(u"txtLicenca"_qs));
+  settle();
+  EXPECT_TRUE(properties.shownValue(u"Text"_qs).startsWith(u"Loja - Gestão de Pedidos¶Copyright"_qs));
 }
 
 TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
@@ -256,23 +269,6 @@ TEST_F(SobreTest, WordWrapScrollBarsAndFlatBorders) {
   EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(13, 1)), black), 13);
   tips->setProperty(u"Appearance"_qs, 1);
   EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(12, 1)), grey), 12);
-}
-
-TEST_F(SobreTest, ThePropertiesWindowNamesBinaryValuesByTheirKind) {
-  PropertiesView& properties = m_window->properties();
-  m_designer->selectControl(nullptr);
-  settle();
-  EXPECT_EQ(properties.shownValue(u"Icon"_qs), u"(Icon)"_qs);
-  EXPECT_EQ(properties.shownValue(u"Picture"_qs), u"(None)"_qs);
-  m_designer->selectControl(control(u"imgLogo"_qs));
-  settle();
-  EXPECT_EQ(properties.shownValue(u"Picture"_qs), u"(Bitmap)"_qs);
-  m_designer->selectControl(control(u"cboIdioma"_qs));
-  settle();
-  EXPECT_EQ(properties.shownValue(u"List"_qs), u"(List)"_qs);
-  m_designer->selectControl(control(u"txtLicenca"_qs));
-  settle();
-  EXPECT_TRUE(properties.shownValue(u"Text"_qs).startsWith(u"Loja - Gestão de Pedidos¶Copyright"_qs));
 }
 
 }  // namespace
