@@ -309,7 +309,7 @@ struct EventLog {
   }
 };
 
-TEST(Events, OpeningAddingRenamingAndRemovingFireInOrder) {
+TEST(Events, OpeningAddingRenamingAndRemovingFireInOrderAndHandlersMayCauseFurtherEvents) {
   ExampleCopy copy;
   auto vbe = VbeImpl::create();
   EventLog log;
@@ -326,12 +326,10 @@ TEST(Events, OpeningAddingRenamingAndRemovingFireInOrder) {
   // Loading components announces none of them: the project's addition covers them.
   EXPECT_EQ(project->components().size(), 3u);
   EXPECT_EQ(errorNumberOf([&] { added->Collection(); }), ide::err::ObjectVariableNotSet);
-}
-
-TEST(Events, AHandlerMayCauseFurtherEventsBeforeItReturns) {
-  auto vbe = VbeImpl::create();
+  // A handler may cause further events before it returns.
+  auto fresh = VbeImpl::create();
   QStringList order;
-  auto components = vbe->Events()->VBComponentsEvents(nullptr);
+  auto components = fresh->Events()->VBComponentsEvents(nullptr);
   auto onAdded = components->ItemAdded.connect([&](const ide::Ref<ide::VBComponent>& c) {
     order << "added " + c->Name();
     if (c->Name() == QLatin1StringView("Module1")) c->setName(u"Primeiro"_qs);
@@ -341,10 +339,9 @@ TEST(Events, AHandlerMayCauseFurtherEventsBeforeItReturns) {
       components->ItemRenamed.connect([&](const ide::Ref<ide::VBComponent>& c, const QString& old) {
         order << "renamed " + old + " " + c->Name();
       });
-  vbe->newProject()->VBComponents()->Add(ide::ComponentType::StdModule);
-  const QStringList expected = {u"added Module1"_qs, u"renamed Module1 Primeiro"_qs,
-                                u"added done Primeiro"_qs};
-  EXPECT_EQ(order, expected);
+  fresh->newProject()->VBComponents()->Add(ide::ComponentType::StdModule);
+  EXPECT_EQ(order,
+            (QStringList{u"added Module1"_qs, u"renamed Module1 Primeiro"_qs, u"added done Primeiro"_qs}));
 }
 
 TEST_F(Components, NamesAreCheckedAndRenamesReachTheFiles) {
@@ -472,7 +469,7 @@ TEST_F(Windows, ACodePaneOpensItsWindowActiveAndClosingItActivatesTheNextAndSend
   EXPECT_EQ(vbe->Windows()->Count(), toolWindows);
 }
 
-TEST_F(Windows, SelectionAndTopLineFollowTheIdesConventions) {
+TEST_F(Windows, SelectionAndTopLineFollowTheIdesConventionsAndSdiPutsWindowsAtTheTopLevel) {
   auto module = loja(u"modPrincipal"_qs)->codeModule();
   auto pane = module->pane();
   pane->setCountOfVisibleLines(10);
@@ -490,19 +487,16 @@ TEST_F(Windows, SelectionAndTopLineFollowTheIdesConventions) {
   module->InsertLines(1, u"' a\r\n' b"_qs);
   pane->GetSelection(sl, sc, el, ec);
   EXPECT_EQ((std::array{sl, sc, el, ec}), (std::array{12, 1, 12, 4}));
-}
-
-TEST(Display, SdiPutsCodeWindowsAtTheTopLevel) {
-  ExampleCopy copy;
+  // In SDI display code windows stand at the top level.
   IdeOptions options;
   options.displayModel = ide::DisplayModel::SDI;
-  auto vbe = VbeImpl::create(std::move(options));
-  vbe->open(copy.groupFile());
-  auto pane = componentOf(vbe, u"Loja"_qs, u"modPrincipal"_qs)->CodeModule()->CodePane();
-  pane->Show();
-  EXPECT_EQ(vbe->DisplayModel(), ide::DisplayModel::SDI);
-  EXPECT_EQ(vbe->Platform().windows().FindWindowEx(0, 0, u"VbaWindow"_qs, pane->Window()->Caption()),
-            pane->Window()->hWnd());
+  auto sdi = VbeImpl::create(std::move(options));
+  sdi->open(copy.groupFile());
+  auto shown = componentOf(sdi, u"Loja"_qs, u"modPrincipal"_qs)->CodeModule()->CodePane();
+  shown->Show();
+  EXPECT_EQ(sdi->DisplayModel(), ide::DisplayModel::SDI);
+  EXPECT_EQ(sdi->Platform().windows().FindWindowEx(0, 0, u"VbaWindow"_qs, shown->Window()->Caption()),
+            shown->Window()->hWnd());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -650,7 +644,7 @@ TEST(Events, FilesWrittenAddedAndRemovedAreAnnounced) {
 // ---------------------------------------------------------------------------------------------------
 // Command bars and the IDE mode
 
-TEST(CommandBars, TheIdesBarsAreThereAndControlsComeAndGo) {
+TEST(CommandBars, TheIdesBarsControlsAndModeAndASinkCanCancelACommand) {
   auto vbe = VbeImpl::create();
   auto bars = vbe->CommandBars();
   auto menuBar = bars->Item(u"Menu Bar"_qs);
@@ -686,10 +680,7 @@ TEST(CommandBars, TheIdesBarsAreThereAndControlsComeAndGo) {
   toolbar->Delete();
   EXPECT_EQ(errorNumberOf([&] { bars->Item(u"Quimbel 2.2"_qs); }), ide::err::InvalidProcedureCall);
   EXPECT_EQ(errorNumberOf([&] { bars->Item(u"Standard"_qs)->Delete(); }), ide::err::InvalidProcedureCall);
-}
-
-TEST(CommandBars, TheModeShowsThroughTheStandardBarsContinueAndEndAndASinkCanCancelACommand) {
-  auto vbe = VbeImpl::create();
+  // The mode shows through the Standard bar's Continue and End.
   auto standard = vbe->CommandBars()->Item(u"Standard"_qs)->Controls();
   auto modeFromBar = [&] {
     if (standard->Item(u"CONTINUE"_qs)->Enabled()) return ide::IdeMode::Break;
@@ -736,7 +727,7 @@ int addInItems(const std::shared_ptr<VbeImpl>& vbe) {
   return count;
 }
 
-TEST(AddIns, LoadAtStartupLoadLaterUnloadAndLoadAgain) {
+TEST(AddIns, LoadAtStartupLoadLaterUnloadLoadAgainAndUnloadFromItsOwnStartup) {
   takeAddInLog();
   auto vbe = VbeImpl::create();
   auto addIn = vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), true);
@@ -765,23 +756,21 @@ TEST(AddIns, LoadAtStartupLoadLaterUnloadAndLoadAgain) {
   EXPECT_EQ(takeAddInLog(), u"disconnect 0"_qs);
   EXPECT_EQ(addInItems(vbe), 0);
   EXPECT_EQ(addIn->connectionCount(), 2);
-}
-
-TEST(AddIns, AnAddInCanUnloadItselfFromItsOwnStartupButALibraryThatIsNoAddInIsRefused) {
+  // An add-in can unload itself from its own startup.
   takeAddInLog();
   qputenv("QUIMBEL_TEST_ADDIN_FAIL", "1");
-  auto vbe = VbeImpl::create();
-  auto addIn = vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), true);
-  vbe->startup();
+  auto failing = VbeImpl::create();
+  auto failed = failing->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), true);
+  failing->startup();
   qunsetenv("QUIMBEL_TEST_ADDIN_FAIL");
-  EXPECT_FALSE(addIn->Connect());
-  vbe->manualLoop()->DoEvents();
+  EXPECT_FALSE(failed->Connect());
+  failing->manualLoop()->DoEvents();
   EXPECT_EQ(takeAddInLog(), u"connect 1,update,startup,disconnect 1"_qs);
-  EXPECT_EQ(addInItems(vbe), 0);
+  EXPECT_EQ(addInItems(failing), 0);
   // A library that is no add-in is refused.
-  EXPECT_EQ(errorNumberOf([&] { vbe->addIns().registerLibrary(u"/nonexistent/libnothing.so"_qs, true); }),
+  EXPECT_EQ(errorNumberOf([&] { failing->addIns().registerLibrary(u"/nonexistent/libnothing.so"_qs, true); }),
             48);
-  EXPECT_EQ(vbe->Addins()->Count(), 1);
+  EXPECT_EQ(failing->Addins()->Count(), 1);
 }
 
 }  // namespace
