@@ -66,55 +66,39 @@ TEST_F(FileIoTest, ReadsTheBytesAsTheyAreAndWritesCreateOrReplaceLeavingNoTempor
             (QStringList{u"Class1.cls"_qs, u"empty.bas"_qs, u"Module1.bas"_qs, u"New.bas"_qs}));
 }
 
-TEST_F(FileIoTest, FailuresNameThePathAndTheReason) {
+TEST_F(FileIoTest, FailuresNameThePathAndTheReasonAndAFailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(QDir(m_directory.path()).mkdir(u"Forms"_qs));
   const QString missing = path("Missing.bas");
   ide::Error error = expectError([&] { readFileBytes(missing); });
   EXPECT_EQ(error.number(), ide::err::FileNotFound);
   EXPECT_EQ(error.description(), u"File not found: "_qs + missing);
 
-  error = expectError([&] { readFileBytes(path("Forms")); });
-  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-  EXPECT_TRUE(error.description().startsWith(u"Cannot read %1: "_qs.arg(path("Forms")))) << error.what();
-
+  // A folder read as a file, a file written into a folder that is not there; where permission bits bind
+  // (not for root), an unreadable file and a folder that may not be written into.
   const QString target = path("NoSuchFolder/Module1.bas");
-  error = expectError([&] { writeFileAtomically(target, "x"); });
-  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-  EXPECT_TRUE(error.description().startsWith(u"Cannot write %1: "_qs.arg(target))) << error.what();
-}
-
-TEST_F(FileIoTest, UnreadableFileIsAccessError) {
   const QString locked = path("Locked.frm");
+  const QString readOnly = path("Forms/Form1.frm");
   writePlainFile(locked, "VERSION 5.00\r\n");
+  writePlainFile(readOnly, "old\r\n");
   ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
-  if (!permissionsApply(locked)) GTEST_SKIP() << "permission bits do not apply to this user (root)";
-  const ide::Error error = expectError([&] { readFileBytes(locked); });
-  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-  EXPECT_TRUE(error.description().startsWith(u"Cannot read "_qs + locked + u": "_qs)) << error.what();
-  EXPECT_GT(error.description().size(), (u"Cannot read "_qs + locked + u": "_qs).size())
-      << "the reason is given";
-}
-
-TEST_F(FileIoTest, WriteIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {
-  const QString subdirectory = path("ReadOnly");
-  ASSERT_TRUE(QDir(m_directory.path()).mkdir(u"ReadOnly"_qs));
-  const QString target = subdirectory + u"/Form1.frm"_qs;
-  writePlainFile(target, "old\r\n");
-  ASSERT_TRUE(QFile::setPermissions(subdirectory, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  const bool bound = !QFile(subdirectory + u"/probe"_qs).open(QIODevice::WriteOnly);
-  if (!bound) {
-    QFile::remove(subdirectory + u"/probe"_qs);
-    QFile::setPermissions(subdirectory,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    GTEST_SKIP() << "permission bits do not apply to this user (root)";
+  ASSERT_TRUE(QFile::setPermissions(path("Forms"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  const bool bound = permissionsApply(locked);
+  const std::pair<std::function<void()>, QString> cases[] = {
+      {[&] { readFileBytes(path("Forms")); }, u"Cannot read %1: "_qs.arg(path("Forms"))},
+      {[&] { writeFileAtomically(target, "x"); }, u"Cannot write %1: "_qs.arg(target)},
+      {[&] { readFileBytes(locked); }, u"Cannot read %1: "_qs.arg(locked)},
+      {[&] { writeFileAtomically(readOnly, "new\r\n"); }, u"Cannot write %1: "_qs.arg(readOnly)}};
+  for (std::size_t i = 0; i < (bound ? 4u : 2u); ++i) {
+    error = expectError(cases[i].first);
+    EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
+    EXPECT_TRUE(error.description().startsWith(cases[i].second)) << error.what();
+    EXPECT_GT(error.description().size(), cases[i].second.size()) << "the reason is given";
   }
-  const ide::Error error = expectError([&] { writeFileAtomically(target, "new\r\n"); });
-  QFile::setPermissions(subdirectory,
+  QFile::setPermissions(path("Forms"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-  EXPECT_TRUE(error.description().startsWith(u"Cannot write "_qs + target + u": "_qs)) << error.what();
-  EXPECT_EQ(readPlainFile(target), QByteArray("old\r\n"));
-  EXPECT_EQ(QDir(subdirectory).entryList(QDir::Files), QStringList{u"Form1.frm"_qs});
+  EXPECT_EQ(readPlainFile(readOnly), QByteArray("old\r\n"));
+  EXPECT_EQ(QDir(path("Forms")).entryList(QDir::Files), QStringList{u"Form1.frm"_qs});
+  if (!bound) GTEST_SKIP() << "permission bits do not apply to this user (root)";
 }
 
 TEST(FileWriteBatchTest, FilesAddedTogetherAreAllOrNothing) {
