@@ -155,33 +155,26 @@ class FormDescriptionTest : public ::testing::Test {
 
 // --- Reading ---------------------------------------------------------------------------------------------
 
+/// The tree below `node` as "class name[index] (children)", checking each child's parent on the way.
+QString outline(const FormNode& node) {
+  QString text = node.className() + u' ' + node.name();
+  if (node.index() >= 0) text += u"[%1]"_qs.arg(node.index());
+  QStringList children;
+  for (const auto& child : node.children()) {
+    EXPECT_EQ(child->parent(), &node) << child->name().toStdString();
+    children << outline(*child);
+  }
+  return children.isEmpty() ? text : text + u" ("_qs + children.join(u", "_qs) + u')';
+}
+
 TEST_F(FormDescriptionTest, ReadsTheTreeOfControlsAndWritesItBackByteForByte) {
   EXPECT_EQ(m_afterEnd, m_lines.size() - 1) << "parsing stops after the root's End";
   EXPECT_EQ(asText(writtenFile()), asText(m_bytes));
-  const FormNode& root = m_form->root();
-  EXPECT_EQ(root.className(), u"VB.Form");
-  EXPECT_EQ(root.name(), u"frmCliente");
-  EXPECT_EQ(root.parent(), nullptr);
-  ASSERT_EQ(root.children().size(), 5u);
-  const char* const names[] = {"fraEndereco", "lvwContatos", "txtObservacao", "cmdOk", "mnuArquivo"};
-  for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(root.children()[i]->name(), QString::fromLatin1(names[i]));
-    EXPECT_EQ(root.children()[i]->parent(), &root);
-  }
-  EXPECT_EQ(root.children()[1]->className(), u"MSComctlLib.ListView");
-
-  const FormNode& frame = *root.children()[0];
-  ASSERT_EQ(frame.children().size(), 3u);
-  EXPECT_EQ(frame.children()[0]->className(), u"VB.TextBox");
-  EXPECT_EQ(frame.children()[0]->name(), u"txtCampo");
-  EXPECT_EQ(frame.children()[0]->index(), 1);
-  EXPECT_EQ(frame.children()[1]->index(), 0);
-  EXPECT_EQ(frame.children()[2]->index(), -1);
-  EXPECT_EQ(frame.children()[2]->parent(), &frame);
-
-  const FormNode& menu = *root.children()[4];
-  ASSERT_EQ(menu.children().size(), 1u);
-  EXPECT_EQ(menu.children()[0]->name(), u"mnuSair");
+  EXPECT_EQ(m_form->root().parent(), nullptr);
+  EXPECT_EQ(outline(m_form->root()),
+            u"VB.Form frmCliente (VB.Frame fraEndereco (VB.TextBox txtCampo[1], VB.TextBox txtCampo[0], "
+            u"VB.Label lblCidade), MSComctlLib.ListView lvwContatos, VB.TextBox txtObservacao, "
+            u"VB.CommandButton cmdOk, VB.Menu mnuArquivo (VB.Menu mnuSair))"_qs);
 }
 
 TEST_F(FormDescriptionTest, ReadsPropertiesInFileOrderAsWrittenWithoutComments) {
@@ -370,14 +363,14 @@ TEST_F(FormDescriptionTest, NewPropertiesGoInAlphabeticalOrderInTheIdesLayout) {
 TEST_F(FormDescriptionTest, RemovesPropertiesAndPadsObjectNamesInPropertyGroups) {
   EXPECT_TRUE(node("cmdOk").removeProperty(u"default"));
   EXPECT_FALSE(node("cmdOk").removeProperty(u"Default"));
-  EXPECT_EQ(asText(writtenFile()),
-            asText(replacedOnce(m_bytes, "      Default         =   -1  'True\n", "")));
+  const QByteArray removed = replacedOnce(m_bytes, "      Default         =   -1  'True\n", "");
+  EXPECT_EQ(asText(writtenFile()), asText(removed));
   // Object names in property groups use the IDE's padding.
   node("lvwContatos").propertyBlock(u"ColumnHeader(1)")->setProperty(u"Object.Tag"_qs, u"\"nome\""_qs);
   // The control's own order is not alphabetical; a new line still goes before the first name after it.
   EXPECT_EQ(asText(writtenFile()),
             asText(replacedOnce(
-                m_bytes, "         Text            =   \"Nome\"\n",
+                removed, "         Text            =   \"Nome\"\n",
                 "         Object.Tag             =   \"nome\"\n         Text            =   \"Nome\"\n")));
 }
 
