@@ -180,19 +180,15 @@ TEST_F(FormDescriptionTest, ReadsTheTreeOfControlsAndWritesItBackByteForByte) {
 TEST_F(FormDescriptionTest, ReadsPropertiesInFileOrderAsWrittenWithoutComments) {
   EXPECT_EQ(node("txtCampo", 1).propertyNames(),
             (QStringList{"Height", "Index", "Left", "MaxLength", "TabIndex", "Text", "Top", "Width"}));
-  // The Font group is not a property line.
-  EXPECT_EQ(m_form->root().propertyNames().size(), 7);
-  EXPECT_FALSE(m_form->root().propertyNames().contains(u"Font"_qs));
+  // Value and comment apart; the Font group is not a property line.
   const FormNode& root = m_form->root();
-  EXPECT_EQ(root.property(u"Caption"), QString::fromUtf8("\"Cadastro de clientes – edição\""));
-  EXPECT_EQ(root.property(u"BorderStyle"), u"3");
-  EXPECT_EQ(root.propertyComment(u"BorderStyle"), u"'Fixed Dialog");
-  EXPECT_EQ(root.property(u"KeyPreview"), u"-1");
-  EXPECT_EQ(root.propertyComment(u"KeyPreview"), u"'True");
-  EXPECT_EQ(root.property(u"MaxButton"), u"0");
-  EXPECT_EQ(root.property(u"Icon"), u"\"frmCliente.frx\":0000");
-  EXPECT_EQ(root.propertyComment(u"Icon"), u"");
-  EXPECT_EQ(root.property(u"StartUpPosition"), u"1");
+  QStringList values;
+  for (const QString& name : root.propertyNames())
+    values << name + u'=' + *root.property(name) + u'|' + root.propertyComment(name);
+  EXPECT_EQ(values, (QStringList{"BorderStyle=3|'Fixed Dialog",
+                                 QString::fromUtf8("Caption=\"Cadastro de clientes – edição\"|"),
+                                 "ClientHeight=4530|", "Icon=\"frmCliente.frx\":0000|", "KeyPreview=-1|'True",
+                                 "MaxButton=0|'False", "StartUpPosition=1|'CenterOwner"}));
   EXPECT_FALSE(root.property(u"WindowState").has_value());
 
   EXPECT_EQ(node("txtCampo", 1).property(u"Text"), u"\"Rua \"\"Principal\"\"\"");
