@@ -239,7 +239,7 @@ FormDescription readAlone(const QByteArray& bytes, const QString& file) {
   return form;
 }
 
-TEST(FormDescriptionReadTest, NestedPropertyGroupsAndDesignerClasses) {
+TEST(FormDescriptionReadTest, NestedPropertyGroupsDesignerClassesBlankLinesAndUnusualSpacing) {
   const QByteArray bytes = windowsFile(R"(Begin {C0E45035-5775-11D0-B388-00A0C9055D8E} deDados 
    ClientHeight    =   5760
    _ExtentX        =   12700
@@ -260,17 +260,15 @@ End
   ASSERT_NE(connection, nullptr);
   ASSERT_EQ(connection->propertyBlocks().size(), 1u);
   EXPECT_EQ(connection->propertyBlocks()[0]->property(u"Prompt"), u"0");
-}
-
-TEST(FormDescriptionReadTest, KeepsBlankLinesAndUnusualSpacing) {
-  const QByteArray bytes(
+  // Blank lines and unusual spacing are kept.
+  const QByteArray spaced(
       "Begin VB.Form Form1\n\tCaption=\"x\"   \n\n   Begin VB.Timer Timer1\n      Interval"
       "   =   500 ' half a second\n   End\nEnd");
-  const FormDescription form = readAlone(bytes, u"Form1.frm"_qs);
-  EXPECT_EQ(form.root().name(), u"Form1");
-  EXPECT_EQ(form.root().property(u"Caption"), u"\"x\"");
-  EXPECT_EQ(form.root().children()[0]->property(u"Interval"), u"500");
-  EXPECT_EQ(form.root().children()[0]->propertyComment(u"Interval"), u"' half a second");
+  const FormDescription timer = readAlone(spaced, u"Form1.frm"_qs);
+  EXPECT_EQ(timer.root().name(), u"Form1");
+  EXPECT_EQ(timer.root().property(u"Caption"), u"\"x\"");
+  EXPECT_EQ(timer.root().children()[0]->property(u"Interval"), u"500");
+  EXPECT_EQ(timer.root().children()[0]->propertyComment(u"Interval"), u"' half a second");
 }
 
 // --- Property edits --------------------------------------------------------------------------------------

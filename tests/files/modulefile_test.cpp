@@ -229,7 +229,7 @@ TEST(ModuleFileTest, SplitsAttributeLinesByRule) {
 
 // --- Writing after edits ---------------------------------------------------------------------------------
 
-TEST(ModuleFileTest, MemberAttributesFollowTheirCodeLineAfterEdits) {
+TEST(ModuleFileTest, MemberAttributesFollowTheirCodeLineAndAnUnwritableCharacterIsNamed) {
   const QByteArray bytes = windowsFile(kCollectionClass);
   ModuleSource module = parseModule(bytes, u"clsPedidos.cls"_qs);
   // Insert a line above Item's header and move its attributes down with it, as an editor does.
@@ -240,6 +240,14 @@ TEST(ModuleFileTest, MemberAttributesFollowTheirCodeLineAfterEdits) {
   EXPECT_EQ(
       asText(writeModule(module, u"clsPedidos.cls"_qs)),
       asText(replacedOnce(bytes, "' Item padrão da coleção", "' Atenção: base 1\n' Item padrão da coleção")));
+  // Writing names the file line of a character without a code.
+  ModuleSource unwritable = parseModule(windowsFile(kCollectionClass), u"clsPedidos.cls"_qs);
+  unwritable.code[7].text = QString::fromUtf16(u"    Set Item = mCol(\"\u4E2D\")");
+  const ide::Error error = expectError([&] { writeModule(unwritable, u"clsPedidos.cls"_qs); });
+  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
+  // 8 preamble lines, 6 header attributes, 7 code lines and 3 member attributes come before it.
+  EXPECT_TRUE(error.description().startsWith(u"clsPedidos.cls, line 25: the character U+4E2D in column 22"))
+      << error.what();
 }
 
 TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLinesAndEndsALastLineFollowed) {
@@ -257,16 +265,6 @@ TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLinesAndEndsALastL
   open.code.push_back({u"Dim x"_qs, LineEnd::None});
   EXPECT_EQ(writeModule(open, u"m.bas"_qs),
             QByteArray("Attribute VB_Name = \"m\"\r\nOption Explicit\r\nDim x"));
-}
-
-TEST(ModuleFileTest, WritingNamesTheFileLineOfAnUnwritableCharacter) {
-  ModuleSource module = parseModule(windowsFile(kCollectionClass), u"clsPedidos.cls"_qs);
-  module.code[7].text = QString::fromUtf16(u"    Set Item = mCol(\"\u4E2D\")");
-  const ide::Error error = expectError([&] { writeModule(module, u"clsPedidos.cls"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  // 8 preamble lines, 6 header attributes, 7 code lines and 3 member attributes come before it.
-  EXPECT_TRUE(error.description().startsWith(u"clsPedidos.cls, line 25: the character U+4E2D in column 22"))
-      << error.what();
 }
 
 // --- Names and header attributes -------------------------------------------------------------------------

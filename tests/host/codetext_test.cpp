@@ -262,7 +262,7 @@ TEST(Editing, LinesJoinWithCrLfClampAtTheEndAndEditsCheckTheirLines) {
   EXPECT_EQ(empty.countOfLines(), 3);
 }
 
-TEST(Editing, InsertLinesSplitsTextAndATrailingLineEndAddsAnEmptyLine) {
+TEST(Editing, InsertLinesSplitsTextAndLinesOverTheIdesLimitAreRefusedWithNothingChanged) {
   CodeText text;
   loadLines(text, {u"a"_qs, u"d"_qs});
   text.insertLines(2, u"b\r\nc\nx\ry\r\n");
@@ -272,20 +272,18 @@ TEST(Editing, InsertLinesSplitsTextAndATrailingLineEndAddsAnEmptyLine) {
   EXPECT_EQ(errorNumberOf([&] { text.insertLines(text.countOfLines() + 2, u"x"); }),
             ide::err::SubscriptOutOfRange);
   EXPECT_EQ(errorNumberOf([&] { text.insertLines(0, u"x"); }), ide::err::SubscriptOutOfRange);
-}
-
-TEST(Editing, LinesOverTheIdesLimitAreRefusedWithNothingChanged) {
-  CodeText text;
-  loadLines(text, {u"a"_qs});
+  // Lines over the IDE's limit are refused with nothing changed.
+  CodeText limited;
+  loadLines(limited, {u"a"_qs});
   const QString tooLong(kMaxLineLength + 1, u'x');
-  EXPECT_EQ(errorNumberOf([&] { text.replaceLine(1, tooLong); }), ide::err::LineTooLong);
-  EXPECT_EQ(errorNumberOf([&] { text.insertLines(1, u"ok\r\n"_qs + tooLong); }), ide::err::LineTooLong);
-  EXPECT_EQ(text.lines(1, 5), u"a"_qs);
-  text.replaceLine(1, QString(kMaxLineLength, u'y'));
-  EXPECT_EQ(text.line(1).size(), kMaxLineLength);
+  EXPECT_EQ(errorNumberOf([&] { limited.replaceLine(1, tooLong); }), ide::err::LineTooLong);
+  EXPECT_EQ(errorNumberOf([&] { limited.insertLines(1, u"ok\r\n"_qs + tooLong); }), ide::err::LineTooLong);
+  EXPECT_EQ(limited.lines(1, 5), u"a"_qs);
+  limited.replaceLine(1, QString(kMaxLineLength, u'y'));
+  EXPECT_EQ(limited.line(1).size(), kMaxLineLength);
 }
 
-TEST(Editing, AFileWithoutAFinalLineEndKeepsItWhenLinesAreAppended) {
+TEST(Editing, AFileWithoutAFinalLineEndKeepsItAndEveryEditCountsAndIsHeard) {
   CodeText text;
   text.load({SourceLine{u"a"_qs, LineEnd::CRLF}, SourceLine{u"b"_qs, LineEnd::None}}, {});
   text.insertLines(3, u"c");
@@ -298,25 +296,23 @@ TEST(Editing, AFileWithoutAFinalLineEndKeepsItWhenLinesAreAppended) {
   text.deleteLines(3, 1);
   text.store(code, attributes);
   EXPECT_EQ(code.back().end, LineEnd::None);
-}
-
-TEST(Editing, ChangeCountGrowsWithEveryEditAndListenersHearOfIt) {
+  // The change count grows with every edit and listeners hear of it.
   struct Recorder : CodeText::Listener {
     std::vector<std::tuple<int, int, int>> calls;
     void linesChanged(int first, int removed, int inserted) override {
       calls.emplace_back(first, removed, inserted);
     }
   } recorder;
-  CodeText text;
-  loadLines(text, {u"a"_qs, u"b"_qs});
-  text.addListener(&recorder);
-  const quint64 before = text.changeCount();
-  text.replaceLine(2, u"B");
-  text.insertLines(1, u"x\r\ny");
-  text.deleteLines(2, 1);
-  text.removeListener(&recorder);
-  text.replaceLine(1, u"z");
-  EXPECT_EQ(text.changeCount(), before + 4);
+  CodeText counted;
+  loadLines(counted, {u"a"_qs, u"b"_qs});
+  counted.addListener(&recorder);
+  const quint64 before = counted.changeCount();
+  counted.replaceLine(2, u"B");
+  counted.insertLines(1, u"x\r\ny");
+  counted.deleteLines(2, 1);
+  counted.removeListener(&recorder);
+  counted.replaceLine(1, u"z");
+  EXPECT_EQ(counted.changeCount(), before + 4);
   const std::vector<std::tuple<int, int, int>> expected = {{2, 1, 1}, {1, 0, 2}, {2, 1, 0}};
   EXPECT_EQ(recorder.calls, expected);
 }
@@ -463,17 +459,14 @@ std::vector<MemberAttributeLine> itemIsDefault() {
   return {MemberAttributeLine{3, SourceLine{u"Attribute Item.VB_UserMemId = 0"_qs, LineEnd::CRLF}}};
 }
 
-TEST(MemberAttributes, AreKeptWithTheirMemberAndWrittenBackInPlace) {
+TEST(MemberAttributes, AreKeptWithTheirMemberAndCanBeSetChangedAndRemoved) {
   CodeText text;
   loadLines(text, kClassCode, itemIsDefault());
   EXPECT_EQ(text.memberAttribute(u"item", u"VB_UserMemId"), u"0"_qs);
   EXPECT_FALSE(text.memberAttribute(u"Count", u"VB_UserMemId"));
   text.insertLines(4, u"    ' novo");
   EXPECT_EQ(storedAttributes(text), QStringList{u"3: Attribute Item.VB_UserMemId = 0"_qs});
-}
-
-TEST(MemberAttributes, CanBeSetChangedAndRemoved) {
-  CodeText text;
+  // Set, changed and removed, on the module as read.
   loadLines(text, kClassCode, itemIsDefault());
   text.setMemberAttribute(u"Item", u"VB_UserMemId", u"1234"_qs);
   text.setMemberAttribute(u"Count", u"VB_UserMemId", u"0"_qs);
@@ -532,7 +525,7 @@ const QStringList kFindModule = {
 };
 constexpr Range kAll{1, 1, -1, -1};
 
-TEST(Find, PlainTextIgnoresCaseUnlessAskedAndWholeWordSkipsLongerWords) {
+TEST(Find, PlainTextWholeWordsRangesAndPatterns) {
   CodeText text;
   loadLines(text, kFindModule);
   EXPECT_EQ(find(text, u"sub calcula"_qs, kAll), (Range{2, 1, 2, 12}));
@@ -546,11 +539,7 @@ TEST(Find, PlainTextIgnoresCaseUnlessAskedAndWholeWordSkipsLongerWords) {
   EXPECT_EQ(find(text, u".Soma"_qs, kAll, true), (Range{3, 13, 3, 18}));
   EXPECT_EQ(find(text, u"SomaT"_qs, kAll), (Range{1, 19, 1, 24}));
   EXPECT_FALSE(find(text, u"SomaT"_qs, kAll, true));
-}
-
-TEST(Find, TheRangeIsInclusiveOfItsEndColumnAndPatternsUseTheIdesWildcards) {
-  CodeText text;
-  loadLines(text, kFindModule);
+  // The range is inclusive of its end column.
   // "Calcula" occupies columns 5 to 11 of line 2.
   EXPECT_EQ(find(text, u"Calcula"_qs, Range{1, 1, 2, 11}), (Range{2, 5, 2, 12}));
   EXPECT_FALSE(find(text, u"Calcula"_qs, Range{1, 1, 2, 10}));

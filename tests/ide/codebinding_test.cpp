@@ -159,16 +159,7 @@ TEST_F(Binding, InsertedLinesBecomeModuleLinesAndDeletedOnesGo) {
   EXPECT_EQ(m_module->Lines(8, 1), u"' filler 9"_qs);
 }
 
-TEST_F(Binding, AnEmptiedEditorLeavesAnEmptyModule) {
-  m_editor->selectAll();
-  m_editor->textCursor().removeSelectedText();
-  EXPECT_EQ(m_module->CountOfLines(), 0);
-  QTest::keyClicks(m_editor.get(), u"x"_qs);
-  EXPECT_EQ(m_module->CountOfLines(), 1);
-  EXPECT_EQ(m_module->Lines(1, 1), u"x"_qs);
-}
-
-TEST_F(Binding, ALineTooLongIsRefusedAndTheEditorShowsTheModuleAgain) {
+TEST_F(Binding, ALineTooLongIsRefusedAndAnEmptiedEditorLeavesAnEmptyModule) {
   QString refused;
   QObject::connect(m_binding, &CodeBinding::editRejected, [&](const QString& message) { refused = message; });
   QTextCursor cursor(m_editor->document());
@@ -178,6 +169,13 @@ TEST_F(Binding, ALineTooLongIsRefusedAndTheEditorShowsTheModuleAgain) {
   EXPECT_EQ(m_module->Lines(1, 1), u"Option Explicit"_qs);
   EXPECT_EQ(block(1), u"Option Explicit"_qs);
   EXPECT_EQ(m_editor->document()->blockCount(), 105);
+  // An emptied editor leaves an empty module.
+  m_editor->selectAll();
+  m_editor->textCursor().removeSelectedText();
+  EXPECT_EQ(m_module->CountOfLines(), 0);
+  QTest::keyClicks(m_editor.get(), u"x"_qs);
+  EXPECT_EQ(m_module->CountOfLines(), 1);
+  EXPECT_EQ(m_module->Lines(1, 1), u"x"_qs);
 }
 
 TEST_F(Binding, AKeyThatEditsFirstTakesInThePendingModelEdits) {
@@ -202,7 +200,7 @@ TEST_F(Binding, AKeyThatOnlyMovesNeitherWaitsForNorMisreportsPendingEdits) {
 // ---------------------------------------------------------------------------------------------------
 // Selection, scrolling, height
 
-TEST_F(Binding, TheEditorSelectionIsThePaneSelectionAndSetSelectionSelectsUpToTheLineEnd) {
+TEST_F(Binding, TheEditorSelectionIsThePaneSelectionAndACaretStaysOnItsText) {
   select(4, 5, 4, 16);
   EXPECT_EQ(selection(), (std::array<int, 4>{4, 5, 4, 16}));
   select(7, 3, 4, 5);  // made backwards: start still comes first
@@ -218,6 +216,12 @@ TEST_F(Binding, TheEditorSelectionIsThePaneSelectionAndSetSelectionSelectsUpToTh
   m_pane->SetSelection(5, 40, 5, 40);
   EXPECT_EQ(m_editor->textCursor().position(), position(5, 8));
   EXPECT_EQ(selection(), (std::array<int, 4>{5, 8, 5, 8}));
+  // A caret stays on its text when the module inserts above.
+  m_pane->SetSelection(10, 3, 10, 3);
+  m_module->InsertLines(1, u"' top"_qs);
+  m_binding->flush();
+  EXPECT_EQ(selection(), (std::array<int, 4>{11, 3, 11, 3}));
+  EXPECT_EQ(m_editor->textCursor().position(), position(11, 3));
 }
 
 TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShowsAndTopLineFollowsBothWays) {
@@ -239,14 +243,6 @@ TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShowsAndTopLineFollowsBothWays
   EXPECT_EQ(m_editor->verticalScrollBar()->value(), 49);
   m_editor->verticalScrollBar()->setValue(19);
   EXPECT_EQ(m_pane->TopLine(), 20);
-}
-
-TEST_F(Binding, ACaretStaysOnItsTextWhenTheModuleInsertsAbove) {
-  m_pane->SetSelection(10, 3, 10, 3);
-  m_module->InsertLines(1, u"' top"_qs);
-  m_binding->flush();
-  EXPECT_EQ(selection(), (std::array<int, 4>{11, 3, 11, 3}));
-  EXPECT_EQ(m_editor->textCursor().position(), position(11, 3));
 }
 
 }  // namespace
