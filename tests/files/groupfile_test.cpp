@@ -30,24 +30,22 @@ class GroupFileTest : public ::testing::Test {
   GroupFile m_group = GroupFile::parse(windowsFile(kGroup), u"Demo.vbg"_qs);
 };
 
-TEST_F(GroupFileTest, ListsProjectsAndTheStartupProjectAndWritesBackByteForByte) {
+TEST_F(GroupFileTest, ListsProjectsWritesBackByteForByteAndChangesTheStartupProjectByRewritingTwoKeys) {
   EXPECT_EQ(asText(written()), asText(m_bytes));
   const std::vector<GroupProject> expected = {{QString::fromUtf8("Utilitários\\Utilitarios.vbp"), false},
                                               {u"Loja\\Loja.vbp"_qs, true},
                                               {u"..\\Comum\\Relatorios.vbp"_qs, false}};
   EXPECT_EQ(m_group.projects(), expected);
   EXPECT_EQ(m_group.startupProject(), 1);
-}
-
-TEST_F(GroupFileTest, ChangesTheStartupProjectByRewritingTwoKeys) {
+  // The startup project changes by rewriting two keys.
   m_group.setStartupProject(2);
-  QByteArray expected = replacedOnce(m_bytes, "StartupProject=Loja\\Loja.vbp\n", "Project=Loja\\Loja.vbp\n");
-  expected = replacedOnce(expected, "Project=..\\Comum", "StartupProject=..\\Comum");
-  EXPECT_EQ(asText(written()), asText(expected));
+  QByteArray rewritten = replacedOnce(m_bytes, "StartupProject=Loja\\Loja.vbp\n", "Project=Loja\\Loja.vbp\n");
+  rewritten = replacedOnce(rewritten, "Project=..\\Comum", "StartupProject=..\\Comum");
+  EXPECT_EQ(asText(written()), asText(rewritten));
   EXPECT_EQ(m_group.startupProject(), 2);
 
   m_group.setStartupProject(2);  // already
-  EXPECT_EQ(asText(written()), asText(expected));
+  EXPECT_EQ(asText(written()), asText(rewritten));
 
   m_group.setStartupProject(-1);
   EXPECT_EQ(m_group.startupProject(), -1);

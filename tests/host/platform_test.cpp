@@ -60,7 +60,7 @@ class WindowSystemTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowSystemTest, ProceduresChainAndCanBeRestored) {
+TEST_F(WindowSystemTest, ProceduresChainAndCanBeRestoredAndAtomsAndLocking) {
   const ide::HWnd w = makeWindow(u"VbaWindow"_qs, u"code"_qs);
   QStringList hooked;
   ide::WndProcRef old;
@@ -81,6 +81,20 @@ TEST_F(WindowSystemTest, ProceduresChainAndCanBeRestored) {
   windows.SendMessage(w, 0x502, 0, 0);
   EXPECT_EQ(hooked.size(), 2);
   EXPECT_FALSE(windows.SetWindowProc(0x1, old));
+  // Atoms and locking.
+  const quint16 atom = windows.GlobalAddAtom(u"QMHotKey1"_qs);
+  EXPECT_GE(atom, 0xC000);
+  EXPECT_EQ(windows.GlobalAddAtom(u"qmhotkey1"_qs), atom);
+  EXPECT_EQ(windows.GlobalDeleteAtom(atom), 0);
+  EXPECT_EQ(windows.GlobalDeleteAtom(atom), 0);
+  EXPECT_EQ(windows.GlobalDeleteAtom(atom), atom);  // gone
+  const ide::HWnd a = makeWindow(u"X"_qs, u"a"_qs);
+  const ide::HWnd b = makeWindow(u"X"_qs, u"b"_qs);
+  EXPECT_TRUE(windows.LockWindowUpdate(a));
+  EXPECT_FALSE(windows.LockWindowUpdate(b));
+  EXPECT_TRUE(windows.LockWindowUpdate(0));
+  EXPECT_TRUE(windows.LockWindowUpdate(b));
+  EXPECT_EQ(windows.lockedWindow(), b);
 }
 
 TEST_F(WindowSystemTest, HotKeysReachTheFocusedWindowsProcedures) {
@@ -152,22 +166,6 @@ TEST_F(WindowSystemTest, FocusMessagesPropertiesAndFinding) {
   windows.destroyWindow(main);
   EXPECT_EQ(ownMessages, (QStringList{u"P - A (Code):2"_qs, u"P - B (Code):2"_qs, u":2"_qs, u"main:2"_qs}));
   EXPECT_FALSE(windows.IsWindow(a));
-}
-
-TEST_F(WindowSystemTest, AtomsAndLocking) {
-  const quint16 atom = windows.GlobalAddAtom(u"QMHotKey1"_qs);
-  EXPECT_GE(atom, 0xC000);
-  EXPECT_EQ(windows.GlobalAddAtom(u"qmhotkey1"_qs), atom);
-  EXPECT_EQ(windows.GlobalDeleteAtom(atom), 0);
-  EXPECT_EQ(windows.GlobalDeleteAtom(atom), 0);
-  EXPECT_EQ(windows.GlobalDeleteAtom(atom), atom);  // gone
-  const ide::HWnd a = makeWindow(u"X"_qs, u"a"_qs);
-  const ide::HWnd b = makeWindow(u"X"_qs, u"b"_qs);
-  EXPECT_TRUE(windows.LockWindowUpdate(a));
-  EXPECT_FALSE(windows.LockWindowUpdate(b));
-  EXPECT_TRUE(windows.LockWindowUpdate(0));
-  EXPECT_TRUE(windows.LockWindowUpdate(b));
-  EXPECT_EQ(windows.lockedWindow(), b);
 }
 
 TEST(HeadlessUi, AnswersFromTheQueueOrWithTheDefaultButton) {

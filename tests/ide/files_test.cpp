@@ -163,22 +163,7 @@ TEST_F(FilesTest, ABrokenOrUnreadableProjectIsNamedWithWhatFailedAndNothingOpens
   }
 }
 
-TEST_F(FilesTest, AFailedSaveKeepsTheFilesOnDiskAndSaysWhatFailed) {
-  auto api = component(u"Utilitarios"_qs, u"modApi"_qs);
-  api->codeModule()->InsertLines(1, u"' mudado"_qs);
-  // The file's folder is a plain file: nobody, not even root, can write there.
-  writeBytes(m_copy.path(u"bloqueio"_qs), "x");
-  api->setFilePath(m_copy.path(u"bloqueio/modApi.bas"_qs));
-  const auto before = m_copy.snapshot();
-  m_ide.ui->queueAnswer(ide::mb::OK);
-  EXPECT_FALSE(commands().saveAll());
-  ASSERT_FALSE(m_messages.isEmpty());
-  EXPECT_TRUE(m_messages.last().contains(u"bloqueio/modApi.bas"_qs)) << m_messages.last().toStdString();
-  EXPECT_EQ(m_copy.snapshot(), before);
-  EXPECT_TRUE(api->IsDirty());
-}
-
-TEST_F(FilesTest, AFileAnotherProgramChangedIsOverwrittenOnlyWhenTheUserSaysSo) {
+TEST_F(FilesTest, AFileAnotherProgramChangedIsOverwrittenOnlyWhenTheUserSaysSoAndAFailedSaveKeepsTheFiles) {
   auto api = component(u"Utilitarios"_qs, u"modApi"_qs);
   api->codeModule()->InsertLines(1, u"' mudado"_qs);
   const QByteArray theirs = "Attribute VB_Name = \"modApi\"\r\n' de outro programa\r\n";
@@ -193,6 +178,18 @@ TEST_F(FilesTest, AFileAnotherProgramChangedIsOverwrittenOnlyWhenTheUserSaysSo) 
   EXPECT_TRUE(commands().saveAll());
   EXPECT_TRUE(readBytes(api->filePath()).contains("' mudado\r\n"));
   EXPECT_FALSE(api->IsDirty());
+  // A failed save keeps the files on disk and says what failed.
+  api->codeModule()->InsertLines(1, u"' mudado"_qs);
+  // The file's folder is a plain file: nobody, not even root, can write there.
+  writeBytes(m_copy.path(u"bloqueio"_qs), "x");
+  api->setFilePath(m_copy.path(u"bloqueio/modApi.bas"_qs));
+  const auto before = m_copy.snapshot();
+  m_ide.ui->queueAnswer(ide::mb::OK);
+  EXPECT_FALSE(commands().saveAll());
+  ASSERT_FALSE(m_messages.isEmpty());
+  EXPECT_TRUE(m_messages.last().contains(u"bloqueio/modApi.bas"_qs)) << m_messages.last().toStdString();
+  EXPECT_EQ(m_copy.snapshot(), before);
+  EXPECT_TRUE(api->IsDirty());
 }
 
 TEST_F(FilesTest, ASaveThatCannotBeUndoneSaysWhichFileHoldsTheNewText) {

@@ -168,18 +168,18 @@ TEST_F(MainWindowTest, TheKeyboardFocusIsTheWindowOfTheFocusedWidgetAndEditComma
 // ---------------------------------------------------------------------------------------------------
 // Hotkeys
 
-/// A window procedure put in front of the code window's own, as an add-in does: it takes the hotkeys it
-/// is told to and passes everything else on.
+/// A window procedure put in front of the code window's own, as an add-in does: it takes the hotkey with
+/// the id it is told and passes everything else on.
 struct HotKeyHook {
-  HotKeyHook(host::WindowSystemImpl& windows, ide::HWnd window, bool take)
+  HotKeyHook(host::WindowSystemImpl& windows, ide::HWnd window, int taken)
       : windows(windows), window(window) {
     old = windows.GetWindowProc(window);
     windows.SetWindowProc(window,
                           std::make_shared<const ide::WndProc>(
-                              [this, take](ide::HWnd h, unsigned message, quintptr wParam, qintptr lParam) {
+                              [this, taken](ide::HWnd h, unsigned message, quintptr wParam, qintptr lParam) {
                                 if (message == ide::msg::HotKey) {
                                   received.push_back(static_cast<int>(wParam));
-                                  if (take) return qintptr(0);
+                                  if (static_cast<int>(wParam) == taken) return qintptr(0);
                                 }
                                 return this->windows.CallWindowProc(old, h, message, wParam, lParam);
                               }));
@@ -210,27 +210,24 @@ class HotKeys : public test::IdeTest {
   ide::HWnd m_hwnd = 0;
 };
 
-TEST_F(HotKeys, ARegisteredHotKeyReachesTheProcedureAndNotTheEditor) {
-  HotKeyHook hook(windows(), m_hwnd, true);
+TEST_F(HotKeys, ARegisteredHotKeyReachesTheProcedureOrTheChainPassesItOnToTheEditor) {
+  HotKeyHook hook(windows(), m_hwnd, 0xC101);
   ASSERT_TRUE(windows().RegisterHotKey(m_hwnd, 0xC101, ide::mod::Control | ide::mod::Alt, 'A'));
   const QString before = m_code->editor()->toPlainText();
   QTest::keyClick(m_code->editor(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(hook.received, std::vector<int>{0xC101});
   EXPECT_EQ(m_code->editor()->toPlainText(), before);
-}
-
-TEST_F(HotKeys, AHotKeyTheChainPassesOnReachesTheEditor) {
-  HotKeyHook hook(windows(), m_hwnd, false);
+  // A hotkey the chain passes on reaches the editor.
   ASSERT_TRUE(windows().RegisterHotKey(m_hwnd, 0xC102, ide::mod::Control, 'A'));
   QTest::keyClick(m_code->editor(), Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(hook.received, std::vector<int>{0xC102});
+  EXPECT_EQ(hook.received, (std::vector<int>{0xC101, 0xC102}));
   EXPECT_TRUE(allSelected()) << "Ctrl+A went on to the editor, which selected everything";
 }
 
 TEST_F(HotKeys, ARegisteredHotKeyGoesBeforeAMenuShortcut) {
   // Ctrl+R is the menu's Project Explorer shortcut, which moves the focus to the explorer.
   {
-    HotKeyHook hook(windows(), m_hwnd, true);
+    HotKeyHook hook(windows(), m_hwnd, 0xC104);
     ASSERT_TRUE(windows().RegisterHotKey(m_hwnd, 0xC104, ide::mod::Control, 'R'));
     QTest::keyClick(m_code->editor(), Qt::Key_R, Qt::ControlModifier);
     settle();
@@ -266,7 +263,7 @@ TEST(MainWindowSettings, TheWindowRemembersItsGeometry) {
 // ---------------------------------------------------------------------------------------------------
 // Mode and context menus
 
-TEST_F(MainWindowTest, TheTitleNamesTheActiveProjectAndRunCommandsSwitchTheMode) {
+TEST_F(MainWindowTest, TheTitleNamesTheActiveProjectRunCommandsSwitchTheModeAndContextMenusHoldTheirBar) {
   EXPECT_EQ(m_window->windowTitle(), u"Utilitarios - Quimbel IDE [design]"_qs);
   m_ide.vbe->setActiveVBProject(m_ide.vbe->project(u"Loja"_qs));
   settle();
@@ -293,9 +290,7 @@ TEST_F(MainWindowTest, TheTitleNamesTheActiveProjectAndRunCommandsSwitchTheMode)
   run(u"End"_qs);
   EXPECT_EQ(m_ide.vbe->mode(), ide::IdeMode::Design);
   EXPECT_EQ(m_window->codeWindowMenuName(), u"Code Window"_qs);
-}
-
-TEST_F(MainWindowTest, AContextMenuHoldsTheControlsOfItsBar) {
+  // A context menu holds the controls of its bar.
   auto bar = m_ide.vbe->commandBars()->bar(u"Code Window (Break)"_qs);
   QMenu menu;
   m_window->commandBars().fillMenu(&menu, bar);

@@ -51,7 +51,7 @@ TEST(QtLoop, PostedWorkRunsLaterInOrderAndAThrowingCallbackDoesNotStopTheLoop) {
   EXPECT_TRUE(after);
 }
 
-TEST(QtUi, AQueuedAnswerIsGivenWithoutShowingTheBox) {
+TEST(QtUi, AQueuedAnswerIsGivenWithoutShowingTheBoxAndTheCursorReturnsTheOneItReplaced) {
   QtUserInterface ui;
   QStringList seen;
   ui.setMessageObserver([&](const QString& title, const QString& text) { seen << title + u'|' + text; });
@@ -59,6 +59,11 @@ TEST(QtUi, AQueuedAnswerIsGivenWithoutShowingTheBox) {
   EXPECT_EQ(ui.MsgBox(u"Salvar?"_qs, ide::mb::YesNo, u"Quimbel"_qs), ide::mb::No);
   EXPECT_EQ(seen, QStringList{u"Quimbel|Salvar?"_qs});
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // The cursor returns the one it replaced.
+  EXPECT_EQ(ui.setCursor(ide::Cursor::Hourglass), ide::Cursor::Default);
+  EXPECT_EQ(ui.setCursor(ide::Cursor::ArrowHourglass), ide::Cursor::Hourglass);
+  EXPECT_EQ(ui.setCursor(ide::Cursor::Default), ide::Cursor::ArrowHourglass);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(QtUi, AShownBoxReturnsTheButtonClicked) {
@@ -79,15 +84,7 @@ TEST(QtUi, AShownBoxReturnsTheButtonClicked) {
   EXPECT_EQ(shownText, u"Tentar de novo?"_qs);
 }
 
-TEST(QtUi, TheCursorReturnsTheOneItReplaced) {
-  QtUserInterface ui;
-  EXPECT_EQ(ui.setCursor(ide::Cursor::Hourglass), ide::Cursor::Default);
-  EXPECT_EQ(ui.setCursor(ide::Cursor::ArrowHourglass), ide::Cursor::Hourglass);
-  EXPECT_EQ(ui.setCursor(ide::Cursor::Default), ide::Cursor::ArrowHourglass);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST(VirtualKeys, KeysMapToTheirWin32Codes) {
+TEST(VirtualKeys, KeysMapToTheirWin32CodesAndDigitKeysAreToldByTheKey) {
   const VirtualKey ctrlAltA = virtualKeyOf(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(ctrlAltA.modifiers, ide::mod::Control | ide::mod::Alt);
   EXPECT_EQ(ctrlAltA.key, 0x41u);
@@ -98,9 +95,7 @@ TEST(VirtualKeys, KeysMapToTheirWin32Codes) {
   EXPECT_EQ(shifted.key, 0x30u) << "Shift+0 is typed as ')'";
   EXPECT_EQ(shifted.modifiers, ide::mod::Control | ide::mod::Shift);
   EXPECT_EQ(virtualKeyOf(Qt::Key_Shift, Qt::ShiftModifier).key, 0u);
-}
-
-TEST(VirtualKeys, TheDigitKeysAreToldByTheKeyWhateverTheLayoutTypesOnThem) {
+  // The digit keys are told by the key whatever the layout types on them.
   constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
   const struct {
     const char* what;

@@ -103,7 +103,7 @@ TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditorAndTheFindDialogSelectsWhatIt
             u"GetTickCount"_qs);
 }
 
-TEST_F(ScriptTest, TheBoxesOfTheActiveCodeWindowAreFilledBeforeUse) {
+TEST_F(ScriptTest, TheBoxesAreFilledBeforeUseAndAMessyProjectKeepsItsLineEnds) {
   // Two code windows: the boxes are the active one's, and an event not yet listed can be chosen.
   const int code =
       run(QStringLiteral("code Loja.modPrincipal\n"
@@ -118,17 +118,15 @@ TEST_F(ScriptTest, TheBoxesOfTheActiveCodeWindowAreFilledBeforeUse) {
   auto module = component(u"Loja"_qs, u"frmSobre"_qs)->codeModule();
   EXPECT_EQ(module->Lines(module->CountOfLines() - 2, 1),
             u"Private Sub cmdOk_KeyPress(KeyAscii As Integer)"_qs);
-}
-
-TEST_F(ScriptTest, AMessyProjectOpensWithoutItsMissingFileAndKeepsItsLineEnds) {
+  // A messy project opens without its missing file and keeps its line ends.
   QTemporaryDir dir;
   const QString project = host::test::writeMessyProject(dir.path());
   const QByteArray before = host::test::readBytes(project);
-  const int code = run(QStringLiteral("answer OK\nopen \"%1\"\nexpect message \"Classes\\\\clsFalta.cls    "
-                                      "(Entrada.vbp, line 4)\"\ncode Entrada.modMisto\ncaret 4 1\n"
-                                      "key End Return\ncaret 8 1\nkey End Return\nsave\nsave\n")
-                           .arg(project));
-  EXPECT_EQ(code, 0) << m_error.toStdString();
+  const int messy = run(QStringLiteral("answer OK\nopen \"%1\"\nexpect message \"Classes\\\\clsFalta.cls    "
+                                       "(Entrada.vbp, line 4)\"\ncode Entrada.modMisto\ncaret 4 1\n"
+                                       "key End Return\ncaret 8 1\nkey End Return\nsave\nsave\n")
+                            .arg(project));
+  EXPECT_EQ(messy, 0) << m_error.toStdString();
   EXPECT_EQ(host::test::readBytes(project), before);
   EXPECT_EQ(host::test::readBytes(dir.filePath(u"Fontes/modMisto.bas"_qs)),
             QByteArray("Attribute VB_Name = \"modMisto\"\nOption Explicit\n' Vers\xE3o antiga\rSub Velha()\r"

@@ -43,7 +43,7 @@ class Colours : public ::testing::Test {
   VbHighlighter& highlighter() { return *m_editor.highlighter(); }
 };
 
-TEST_F(Colours, KeywordsStringsAndCommentsOfALine) {
+TEST_F(Colours, KeywordsStringsAndCommentsOfALineAndTheOptionsChangeEveryWindowsColours) {
   EXPECT_EQ(rangesOf(highlighter(), u"Dim s As String ' nota"_qs), u"0+3:k 6+2:k 9+6:k 16+6:c"_qs);
   EXPECT_EQ(rangesOf(highlighter(), u"x = \"a\"\"b\" & y"_qs), QString()) << "strings have no colour";
   EXPECT_EQ(rangesOf(highlighter(), u"If x = \"Don't Then"_qs), u"0+18:e"_qs)
@@ -51,9 +51,7 @@ TEST_F(Colours, KeywordsStringsAndCommentsOfALine) {
   EXPECT_EQ(rangesOf(highlighter(), u"#If Win32 Then"_qs), u"0+3:k 10+4:k"_qs);
   // Which word is a keyword, a member or a Rem is the tokenizer's rule; here, that it reaches the colours.
   EXPECT_EQ(rangesOf(highlighter(), u"rs.Close: Rem feito"_qs), u"10+9:c"_qs);
-}
-
-TEST_F(Colours, TheOptionsChangeTheColoursOfEveryCodeWindowAndRememberThem) {
+  // The options change the colours of every code window and remember them.
   QTemporaryDir dir;
   QSettings settings(dir.filePath(u"quimbel-ide.ini"_qs), QSettings::IniFormat);
   OptionsDialog dialog(&settings);
