@@ -90,7 +90,5 @@ TEST(AnsiTest, RefusesCharactersWithoutAByteAndReportsTheFirstAndAppendStopsTher
   EXPECT_TRUE(out.startsWith("head:ok"));
 }
 
-// In UTF-8 mode any bytes come back as they were, valid UTF-8 reads as UTF-8, and only valid UTF-8 with a
-// byte above 0x7F looks like UTF-8.
 }  // namespace
 }  // namespace host

@@ -48,7 +48,7 @@ TEST(FrxReferences, ReadAndWrittenAsTheIdeWritesThem) {
   }
 }
 
-TEST(FrxRecords, TextsListsAndPicturesReadBackFromTheirBytes) {
+TEST(FrxRecords, TextsListsAndPicturesReadBackFromTheirBytesAndPicturesAreNamedByFormat) {
   const QByteArray notes = windowsFile("Observações:\n1ª linha");
   const QByteArray icon = QByteArray("\0\0\1\0\1\0", 6) + QByteArray(10, 'i');
   QByteArray bytes;
@@ -77,9 +77,6 @@ TEST(FrxRecords, TextsListsAndPicturesReadBackFromTheirBytes) {
   EXPECT_FALSE(FrxFile(le(9, 4) + "abc").text({{}, 0, true}));
   EXPECT_EQ(FrxFile(le(4, 1) + "abc").text({{}, 0, false}), u"abc"_qs);
   EXPECT_FALSE(FrxFile(le(3, 2) + le(3, 2) + le(5, 2) + "ab").list(0));
-}
-
-TEST(FrxRecords, PicturesAreNamedByTheirFormatAndRecordsEncodedAsTheIdeWritesThem) {
   const std::pair<QByteArray, const char*> cases[] = {
       {QByteArray("BM\x36\0\0\0", 6), "Bitmap"},
       {QByteArray("GIF89a"), "Bitmap"},

@@ -86,7 +86,7 @@ TEST_F(ProjectFileTest, WritesBackByteForByteAndReadsRawValuesAndComponents) {
   EXPECT_EQ(m_project.components(), expected);
 }
 
-TEST_F(ProjectFileTest, EditsOfTheMainPartRewriteOnlyTheirLines) {
+TEST_F(ProjectFileTest, EditsOfTheMainPartRewriteOnlyTheirLinesAndComponentsGoAfterTheLastEntry) {
   m_project.setValue(u"MinorVer"_qs, u"5"_qs);
   m_project.setValue(u"Type"_qs, u"Exe"_qs);  // unchanged
   m_project.setValue(u"NoAliasing"_qs, u"0"_qs);
@@ -100,15 +100,14 @@ TEST_F(ProjectFileTest, EditsOfTheMainPartRewriteOnlyTheirLines) {
   EXPECT_EQ(asText(written()), asText(expected));
   EXPECT_EQ(m_project.value(u"NoAliasing"), u"0");
   EXPECT_EQ(m_project.name(), u"LojaNova");
-}
 
-TEST_F(ProjectFileTest, AddsComponentsAfterTheLastEntry) {
+  // Components go after the last entry.
   m_project.addComponent({ComponentKind::Class, u"clsPedido"_qs, u"clsPedido.cls"_qs});
   m_project.addComponent({ComponentKind::PropertyPage, {}, u"ppgData.pag"_qs});
   m_project.addComponent({ComponentKind::UserDocument, {}, u"docLoja.dob"_qs});
   m_project.addComponent({ComponentKind::Designer, {}, u"deDados.Dsr"_qs});
   m_project.addComponent({ComponentKind::RelatedDocument, {}, u"Notas.txt"_qs});
-  EXPECT_EQ(asText(written()), asText(replacedOnce(m_bytes, "ResFile32=\"Loja.RES\"\n",
+  EXPECT_EQ(asText(written()), asText(replacedOnce(expected, "ResFile32=\"Loja.RES\"\n",
                                                    "ResFile32=\"Loja.RES\"\nClass=clsPedido; clsPedido.cls\n"
                                                    "PropertyPage=ppgData.pag\nUserDocument=docLoja.dob\n"
                                                    "Designer=deDados.Dsr\nRelatedDoc=Notas.txt\n")));
@@ -166,7 +165,7 @@ TEST_F(ProjectFileTest, RenamesAndMovesComponents) {
             ide::err::SubscriptOutOfRange);
 }
 
-TEST_F(ProjectFileTest, EditsReferences) {
+TEST_F(ProjectFileTest, EditsReferencesAndSections) {
   ASSERT_EQ(m_project.references().size(), 2);
   EXPECT_EQ(m_project.references()[1], u"*\\A..\\Utilitarios\\Utilitarios.vbp");
   m_project.addReference(QStringLiteral(
@@ -183,9 +182,8 @@ TEST_F(ProjectFileTest, EditsReferences) {
                    "00AA006D2EA4}#2.5#0#C:\\Arquivos\\msado25.tlb#Microsoft ADO 2.5\n");
   EXPECT_EQ(asText(written()), asText(expected));
   EXPECT_EQ(expectError([&] { m_project.removeReference(2); }).number(), ide::err::SubscriptOutOfRange);
-}
 
-TEST_F(ProjectFileTest, ReadsAndWritesSections) {
+  // Sections.
   EXPECT_EQ(m_project.sections(), (QStringList{"MS Transaction Server", "Quimbel"}));
   EXPECT_EQ(m_project.sectionValue(u"ms transaction server", u"AutoRefresh"), u"1");
   EXPECT_EQ(m_project.sectionValue(u"Quimbel", u"UltimaPesquisa"), u"cliente");
@@ -195,7 +193,7 @@ TEST_F(ProjectFileTest, ReadsAndWritesSections) {
   m_project.setSectionValue(u"MS Transaction Server"_qs, u"AutoRefresh"_qs, u"0"_qs);
   m_project.setSectionValue(u"MS Transaction Server"_qs, u"Extra"_qs, u"sim"_qs);
   m_project.setSectionValue(u"Nova Seção"_qs, u"Chave"_qs, u"valor"_qs);
-  QByteArray expected = replacedOnce(m_bytes, "AutoRefresh=1\n", "AutoRefresh=0\nExtra=sim\n");
+  expected = replacedOnce(expected, "AutoRefresh=1\n", "AutoRefresh=0\nExtra=sim\n");
   expected.append(windowsFile("[Nova Seção]\nChave=valor\n"));
   EXPECT_EQ(asText(written()), asText(expected));
 }
