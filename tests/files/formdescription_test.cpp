@@ -382,7 +382,7 @@ TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBack) {
   EXPECT_EQ(asText(writtenFile()), asText(m_bytes)) << "a refused edit leaves the description alone";
 }
 
-TEST_F(FormDescriptionTest, SetsAndRemovesTheIndex) {
+TEST_F(FormDescriptionTest, SetsAndRemovesTheIndexAndRenames) {
   node("lblCidade").setIndex(3);
   node("txtCampo", 1).setIndex(-1);
   node("txtCampo", 0).setIndex(0);  // unchanged
@@ -392,7 +392,12 @@ TEST_F(FormDescriptionTest, SetsAndRemovesTheIndex) {
                    "         Left            =   120\n");
   expected = replacedOnce(expected, "         Index           =   1\n", "");
   EXPECT_EQ(asText(writtenFile()), asText(expected));
-  EXPECT_EQ(node("lblCidade").index(), 3);
+  // Renaming rewrites only the name on the Begin line.
+  node("cmdOk").setName(u"cmdConfirmar"_qs);
+  EXPECT_EQ(asText(writtenFile()), asText(replacedOnce(expected, "   Begin VB.CommandButton cmdOk \n",
+                                                       "   Begin VB.CommandButton cmdConfirmar \n")));
+  EXPECT_EQ(expectError([&] { node("cmdConfirmar").setName(u"two words"_qs); }).number(),
+            ide::err::InvalidProcedureCall);
 }
 
 TEST_F(FormDescriptionTest, AddsAndRemovesPropertyGroups) {
@@ -420,31 +425,20 @@ TEST_F(FormDescriptionTest, AddsAndRemovesPropertyGroups) {
 
 // --- Control edits ---------------------------------------------------------------------------------------
 
-TEST_F(FormDescriptionTest, RenamingRewritesOnlyTheNameOnTheBeginLine) {
-  node("cmdOk").setName(u"cmdConfirmar"_qs);
-  EXPECT_EQ(asText(writtenFile()), asText(replacedOnce(m_bytes, "   Begin VB.CommandButton cmdOk \n",
-                                                       "   Begin VB.CommandButton cmdConfirmar \n")));
-  EXPECT_EQ(m_form->root().children()[3]->name(), u"cmdConfirmar");
-  EXPECT_EQ(expectError([&] { node("cmdConfirmar").setName(u"two words"_qs); }).number(),
-            ide::err::InvalidProcedureCall);
-}
-
-TEST_F(FormDescriptionTest, AddsControlsAsTheIdeWritesThem) {
+TEST_F(FormDescriptionTest, AddsControlsAsTheIdeWritesThemInPlaceOrAfterTheLastOne) {
   FormNode& added = node("fraEndereco").addChild(u"VB.TextBox"_qs, u"txtCep"_qs, 1);
   added.setProperty(u"Height"_qs, u"315"_qs);
   added.setProperty(u"Left"_qs, u"1320"_qs);
-  EXPECT_EQ(added.parent(), &node("fraEndereco"));
-  EXPECT_EQ(added.className(), u"VB.TextBox");
-  EXPECT_EQ(added.index(), -1);
-  ASSERT_EQ(node("fraEndereco").children().size(), 4u);
-  EXPECT_EQ(node("fraEndereco").children()[1], &added);
-  EXPECT_EQ(asText(writtenFile()), asText(replacedOnce(m_bytes, R"(         Width           =   5055
+  EXPECT_EQ(outline(node("fraEndereco")),
+            u"VB.Frame fraEndereco (VB.TextBox txtCampo[1], VB.TextBox txtCep, "
+            u"VB.TextBox txtCampo[0], VB.Label lblCidade)"_qs);
+  const QByteArray expected = replacedOnce(m_bytes, R"(         Width           =   5055
       End
       Begin VB.TextBox txtCampo 
          Height          =   315
          Index           =   0
 )",
-                                                       R"(         Width           =   5055
+                                           R"(         Width           =   5055
       End
       Begin VB.TextBox txtCep 
          Height          =   315
@@ -453,17 +447,17 @@ TEST_F(FormDescriptionTest, AddsControlsAsTheIdeWritesThem) {
       Begin VB.TextBox txtCampo 
          Height          =   315
          Index           =   0
-)")));
-}
+)");
+  EXPECT_EQ(asText(writtenFile()), asText(expected));
 
-TEST_F(FormDescriptionTest, AppendsControlsAfterTheLastOne) {
+  // After the last one.
   m_form->root().addChild(u"VB.Timer"_qs, u"tmrRelogio"_qs);
   node("mnuSair").addChild(u"VB.Menu"_qs, u"mnuSub"_qs, 7);
-  QByteArray expected =
-      replacedOnce(m_bytes, "         Shortcut        =   ^Q\n      End\n   End\nEnd\n",
-                   "         Shortcut        =   ^Q\n         Begin VB.Menu mnuSub \n         End\n"
-                   "      End\n   End\n   Begin VB.Timer tmrRelogio \n   End\nEnd\n");
-  EXPECT_EQ(asText(writtenFile()), asText(expected));
+  EXPECT_EQ(
+      asText(writtenFile()),
+      asText(replacedOnce(expected, "         Shortcut        =   ^Q\n      End\n   End\nEnd\n",
+                          "         Shortcut        =   ^Q\n         Begin VB.Menu mnuSub \n         End\n"
+                          "      End\n   End\n   Begin VB.Timer tmrRelogio \n   End\nEnd\n")));
 }
 
 TEST_F(FormDescriptionTest, TakesAControlWithItsWholeBlockAndMovingItReindentsItsLines) {
