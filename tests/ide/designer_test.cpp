@@ -77,7 +77,7 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
   EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
 }
 
-TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheEventFires) {
+TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheGridRenamesOrRefuses) {
   ASSERT_TRUE(m_window->toolbox().click(u"TextBox"_qs));
   ASSERT_TRUE(control(u"Text1"_qs));
   EXPECT_EQ(m_log, QStringList{u"added Text1"_qs});
@@ -91,9 +91,8 @@ TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheEventFires) {
   EXPECT_TRUE(control(u"Command1"_qs));
   EXPECT_TRUE(control(u"Timer1"_qs));
   EXPECT_TRUE(control(u"Image1"_qs));
-}
-
-TEST_F(DesignerTest, ChangingNameInTheGridRenamesTheControlAndARefusedNameIsReported) {
+  // Changing Name in the grid renames the control.
+  m_log.clear();
   m_designer->selectControl(control(u"cmdEditar"_qs));
   settle();
   ASSERT_TRUE(m_window->properties().applyEdit(u"Name"_qs, u"cmdAlterar"_qs));

@@ -43,7 +43,7 @@ class MainWindowTest : public test::IdeTest {};
 // ---------------------------------------------------------------------------------------------------
 // Explorer and selection
 
-TEST_F(MainWindowTest, TheExplorerListsProjectsAndComponentsByTypeAndFollowsAdditionsAndRemovals) {
+TEST_F(MainWindowTest, TheExplorerListsFollowsAndSelectsComponents) {
   ProjectExplorer& explorer = m_window->explorer();
   explorer.refresh();
   ASSERT_EQ(explorer.topLevelItemCount(), 2);
@@ -65,9 +65,7 @@ TEST_F(MainWindowTest, TheExplorerListsProjectsAndComponentsByTypeAndFollowsAddi
   project->Remove(added);
   settle();
   EXPECT_EQ(m_window->explorer().itemOf(added.get()), nullptr);
-}
-
-TEST_F(MainWindowTest, SelectionGoesBothWaysBetweenTheExplorerAndTheModel) {
+  // Selection goes both ways between the explorer and the model.
   QStringList selected;
   auto connection = m_ide.vbe->events().components->ItemSelected.connect(
       [&](const ide::Ref<ide::VBComponent>& c) { selected << c->Name(); });
