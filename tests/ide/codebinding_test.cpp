@@ -84,9 +84,8 @@ TEST_F(Binding, ShowsTheLinesAndModelEditsReachTheEditorAsOneUndoableEdit) {
 
   m_editor->undo();
   EXPECT_EQ(m_module->CountOfLines(), 105);
-  EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub One()"_qs);
-  EXPECT_EQ(m_module->Lines(4, 1), u"    Debug.Print \"one\""_qs);
-  EXPECT_EQ(m_module->Lines(6, 1), u"' filler 6"_qs);
+  EXPECT_EQ(m_module->Lines(3, 4),
+            u"Public Sub One()\r\n    Debug.Print \"one\"\r\nEnd Sub\r\n' filler 6"_qs);
   m_editor->redo();
   EXPECT_EQ(m_module->CountOfLines(), 106);
   EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub Uno()"_qs);
@@ -139,8 +138,7 @@ TEST_F(Binding, TypingChangesTheLineAndEnterSplitsItAndBackspaceJoinsIt) {
   m_pane->SetSelection(3, 11, 3, 11);
   QTest::keyClick(m_editor.get(), Qt::Key_Return);
   EXPECT_EQ(m_module->CountOfLines(), 106);
-  EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub"_qs);
-  EXPECT_EQ(m_module->Lines(4, 1), u" One()"_qs);
+  EXPECT_EQ(m_module->Lines(3, 2), u"Public Sub\r\n One()"_qs);
   QTest::keyClick(m_editor.get(), Qt::Key_Backspace);
   EXPECT_EQ(m_module->CountOfLines(), 105);
   EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub One()"_qs);
