@@ -269,12 +269,28 @@ TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLinesAndEndsALastL
 
 // --- Names and header attributes -------------------------------------------------------------------------
 
-TEST(ModuleFileTest, RenamingRewritesTheNameLinesOrAddsOne) {
-  const QByteArray form = windowsFile(kForm);
-  ModuleSource module = parseModule(form, u"frmSobre.frm"_qs);
+TEST(ModuleFileTest, ReadsAndWritesHeaderAttributesAndRenamingRewritesTheNameLinesOrAddsOne) {
+  const QByteArray bytes = windowsFile(kForm);
+  ModuleSource module = parseModule(bytes, u"frmSobre.frm"_qs);
+  EXPECT_EQ(moduleAttribute(module, u"VB_PredeclaredId"), u"True");
+  EXPECT_EQ(moduleAttribute(module, u"vb_name"), u"\"frmSobre\"");
+  EXPECT_FALSE(moduleAttribute(module, u"VB_Description").has_value());
+
+  setModuleAttribute(module, u"VB_Exposed"_qs, u"False"_qs);  // unchanged
+  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(bytes));
+
+  setModuleAttribute(module, u"VB_PredeclaredId"_qs, u"False"_qs);
+  setModuleAttribute(module, u"VB_Description"_qs, u"\"Janela Sobre\""_qs);
+  QByteArray expected =
+      replacedOnce(bytes, "Attribute VB_PredeclaredId = True\n", "Attribute VB_PredeclaredId = False\n");
+  expected = replacedOnce(expected, "Attribute VB_Exposed = False\n",
+                          "Attribute VB_Exposed = False\nAttribute VB_Description = \"Janela Sobre\"\n");
+  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(expected));
+
+  // Renaming rewrites the name lines, or adds one.
   setModuleName(module, u"frmCreditos"_qs);
   EXPECT_EQ(moduleName(module), u"frmCreditos");
-  QByteArray expected = replacedOnce(form, "Begin VB.Form frmSobre \n", "Begin VB.Form frmCreditos \n");
+  expected = replacedOnce(expected, "Begin VB.Form frmSobre \n", "Begin VB.Form frmCreditos \n");
   expected =
       replacedOnce(expected, "Attribute VB_Name = \"frmSobre\"\n", "Attribute VB_Name = \"frmCreditos\"\n");
   EXPECT_EQ(asText(writeModule(module, u"frmCreditos.frm"_qs)), asText(expected));
@@ -294,25 +310,6 @@ TEST(ModuleFileTest, RenamingRewritesTheNameLinesOrAddsOne) {
   EXPECT_EQ(asText(writeModule(classWithoutName, u"c.cls"_qs)),
             asText(windowsFile("VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1  'True\nEND\n"
                                "Attribute VB_Name = \"a\"\"b\"\nAttribute VB_Exposed = False\n")));
-}
-
-TEST(ModuleFileTest, ReadsAndWritesHeaderAttributes) {
-  const QByteArray bytes = windowsFile(kForm);
-  ModuleSource module = parseModule(bytes, u"frmSobre.frm"_qs);
-  EXPECT_EQ(moduleAttribute(module, u"VB_PredeclaredId"), u"True");
-  EXPECT_EQ(moduleAttribute(module, u"vb_name"), u"\"frmSobre\"");
-  EXPECT_FALSE(moduleAttribute(module, u"VB_Description").has_value());
-
-  setModuleAttribute(module, u"VB_Exposed"_qs, u"False"_qs);  // unchanged
-  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(bytes));
-
-  setModuleAttribute(module, u"VB_PredeclaredId"_qs, u"False"_qs);
-  setModuleAttribute(module, u"VB_Description"_qs, u"\"Janela Sobre\""_qs);
-  QByteArray expected =
-      replacedOnce(bytes, "Attribute VB_PredeclaredId = True\n", "Attribute VB_PredeclaredId = False\n");
-  expected = replacedOnce(expected, "Attribute VB_Exposed = False\n",
-                          "Attribute VB_Exposed = False\nAttribute VB_Description = \"Janela Sobre\"\n");
-  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(expected));
 }
 
 // --- Errors ----------------------------------------------------------------------------------------------
