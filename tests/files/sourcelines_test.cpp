@@ -16,7 +16,7 @@ namespace {
 using testing::expectError;
 
 // Each line keeps its own end, and the lines write back as the bytes they were read from.
-TEST(SourceLinesTest, KeepsEachLinesOwnEnd) {
+TEST(SourceLinesTest, KeepsEachLinesOwnEndAndInsertedLinesTakeTheirNeighbours) {
   using Lines = std::vector<std::pair<QString, LineEnd>>;
   const std::pair<QByteArray, Lines> cases[] = {
       {"Option Explicit\r\nDim a\nDim b\rDim c\r\n\r\nlast",
@@ -44,6 +44,22 @@ TEST(SourceLinesTest, KeepsEachLinesOwnEnd) {
     EXPECT_EQ(read, expected);
     EXPECT_EQ(writeSourceLines(lines, u"Module1.bas"_qs), bytes);
   }
+  // Inserted lines take their neighbour's end.
+  std::vector<SourceLine> lines = {{u"a"_qs, LineEnd::LF}, {u"b"_qs, LineEnd::None}};
+  insertSourceLine(lines, 1, u"between"_qs);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].text, u"between");
+  EXPECT_EQ(lines[1].end, LineEnd::LF);
+
+  // Appended after a last line without end: the new line becomes the last one without end.
+  insertSourceLine(lines, 3, u"after"_qs);
+  EXPECT_EQ(writeSourceLines(lines, u"x"_qs), QByteArray("a\nbetween\nb\nafter"));
+
+  std::vector<SourceLine> empty;
+  insertSourceLine(empty, 0, u"first"_qs);
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0].end, LineEnd::CRLF);
+  EXPECT_EQ(lineEndAt({{u"only"_qs, LineEnd::None}, {u"x"_qs, LineEnd::CR}}, 1), LineEnd::CR);
 }
 
 TEST(SourceLinesTest, RefusesOverlongLinesAndBinaryContentNamingTheFileAndLineButAcceptsTheLongest) {
@@ -104,24 +120,6 @@ TEST(SourceLinesTest, RandomTextRoundTripsByteForByte) {
     const std::vector<SourceLine> lines = readSourceLines(bytes, u"random.bas"_qs);
     ASSERT_EQ(writeSourceLines(lines, u"random.bas"_qs), bytes) << "round " << round;
   }
-}
-
-TEST(SourceLinesTest, InsertedLinesTakeTheirNeighboursEnd) {
-  std::vector<SourceLine> lines = {{u"a"_qs, LineEnd::LF}, {u"b"_qs, LineEnd::None}};
-  insertSourceLine(lines, 1, u"between"_qs);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1].text, u"between");
-  EXPECT_EQ(lines[1].end, LineEnd::LF);
-
-  // Appended after a last line without end: the new line becomes the last one without end.
-  insertSourceLine(lines, 3, u"after"_qs);
-  EXPECT_EQ(writeSourceLines(lines, u"x"_qs), QByteArray("a\nbetween\nb\nafter"));
-
-  std::vector<SourceLine> empty;
-  insertSourceLine(empty, 0, u"first"_qs);
-  ASSERT_EQ(empty.size(), 1u);
-  EXPECT_EQ(empty[0].end, LineEnd::CRLF);
-  EXPECT_EQ(lineEndAt({{u"only"_qs, LineEnd::None}, {u"x"_qs, LineEnd::CR}}, 1), LineEnd::CR);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class FilesTest : public test::IdeTest {
   void selectLoja() { m_window->explorer().selectComponent(component(u"Loja"_qs, u"modPrincipal"_qs)); }
 };
 
-TEST_F(FilesTest, AddModuleAddsToTheCurrentProjectAndOpensItsCode) {
+TEST_F(FilesTest, AddModuleAndAddFormAddToTheCurrentProjectAndNewProjectReplacesThemAll) {
   selectLoja();
   QStringList added;
   auto sink = m_ide.vbe->events().components->ItemAdded.connect(
@@ -55,6 +55,16 @@ TEST_F(FilesTest, AddModuleAddsToTheCurrentProjectAndOpensItsCode) {
   auto form = component(u"Loja"_qs, u"Form1"_qs);
   ASSERT_TRUE(form);
   EXPECT_EQ(m_ide.vbe->ActiveWindow(), form->designerWindow());
+  // New Project replaces the projects with a fresh one and its form.
+  m_ide.ui->queueAnswer(ide::mb::No);
+  commands().run(host::BuiltinCommand::NewProject);
+  settle();
+  ASSERT_EQ(m_ide.vbe->projects().size(), 1u);
+  auto project = m_ide.vbe->projects().front();
+  EXPECT_EQ(project->Name(), u"Project1"_qs);
+  ASSERT_EQ(project->components().size(), 1u);
+  EXPECT_EQ(project->components().front()->Name(), u"Form1"_qs);
+  EXPECT_EQ(m_ide.vbe->ActiveWindow(), project->components().front()->designerWindow());
 }
 
 TEST_F(FilesTest, SaveWritesWhatWasTypedAndSaveAsMovesTheProjectFile) {
@@ -124,18 +134,6 @@ TEST_F(FilesTest, ClosingAProjectWithChangesAsksAndCancelKeepsItNoDiscardsAndYes
   m_ide.ui->queueAnswer(ide::mb::Yes);
   EXPECT_TRUE(commands().closeProject(project));
   EXPECT_TRUE(readBytes(file).contains("' mudado\r\n"));
-}
-
-TEST_F(FilesTest, NewProjectReplacesTheProjectsWithAFreshOneAndItsForm) {
-  m_ide.ui->queueAnswer(ide::mb::No);
-  commands().run(host::BuiltinCommand::NewProject);
-  settle();
-  ASSERT_EQ(m_ide.vbe->projects().size(), 1u);
-  auto project = m_ide.vbe->projects().front();
-  EXPECT_EQ(project->Name(), u"Project1"_qs);
-  ASSERT_EQ(project->components().size(), 1u);
-  EXPECT_EQ(project->components().front()->Name(), u"Form1"_qs);
-  EXPECT_EQ(m_ide.vbe->ActiveWindow(), project->components().front()->designerWindow());
 }
 
 // ---------------------------------------------------------------------------------------------------
