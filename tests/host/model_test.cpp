@@ -61,7 +61,7 @@ using Components = OpenedGroup;
 // ---------------------------------------------------------------------------------------------------
 // Opening and saving
 
-TEST(RoundTrip, TheExampleGroupIsWrittenBackByteForByte) {
+TEST(RoundTrip, TheExampleGroupIsWrittenBackByteForByteAndAModuleFileOpensAlone) {
   ExampleCopy copy;
   const auto before = copy.snapshot();
   auto vbe = VbeImpl::create();
@@ -76,6 +76,20 @@ TEST(RoundTrip, TheExampleGroupIsWrittenBackByteForByte) {
     project->SaveAs(project->FileName());
   }
   EXPECT_EQ(copy.snapshot(), before);
+  // A module file opens alone and saves in place.
+  const QString path = copy.path(u"Loja/modPrincipal.bas"_qs);
+  const QByteArray original = readBytes(path);
+  auto alone = VbeImpl::create();
+  auto single = alone->openModuleFile(path);
+  ASSERT_EQ(single->components().size(), 1u);
+  EXPECT_EQ(single->FileName(), QString());
+  auto module = single->components().front()->codeModule();
+  module->InsertLines(module->CountOfLines() + 1, u"' fim"_qs);
+  alone->saveAll();
+  const QByteArray saved = readBytes(path);
+  EXPECT_EQ(saved.left(original.size()), original);
+  EXPECT_EQ(saved.mid(original.size()), QByteArray("' fim\r\n"));
+  EXPECT_FALSE(QFileInfo::exists(copy.path(u"Loja/Project1.vbp"_qs)));
 }
 
 TEST_F(SavedEdits, AnEditChangesOnlyTheEditedLines) {
@@ -127,23 +141,6 @@ TEST(RoundTrip, GeneratedProjectsSurviveLoadAndSave) {
   EXPECT_EQ(lines, generated.codeLines);
   for (auto file = before.cbegin(); file != before.cend(); ++file)
     EXPECT_EQ(readBytes(file.key()), file.value()) << file.key().toStdString();
-}
-
-TEST(RoundTrip, AModuleFileOpensAloneAndSavesInPlace) {
-  ExampleCopy copy;
-  const QString path = copy.path(u"Loja/modPrincipal.bas"_qs);
-  const QByteArray original = readBytes(path);
-  auto vbe = VbeImpl::create();
-  auto project = vbe->openModuleFile(path);
-  ASSERT_EQ(project->components().size(), 1u);
-  EXPECT_EQ(project->FileName(), QString());
-  auto module = project->components().front()->codeModule();
-  module->InsertLines(module->CountOfLines() + 1, u"' fim"_qs);
-  vbe->saveAll();
-  const QByteArray saved = readBytes(path);
-  EXPECT_EQ(saved.left(original.size()), original);
-  EXPECT_EQ(saved.mid(original.size()), QByteArray("' fim\r\n"));
-  EXPECT_FALSE(QFileInfo::exists(copy.path(u"Loja/Project1.vbp"_qs)));
 }
 
 // Tools that walk one module after the other read each module's code when first used and free it after.
