@@ -51,7 +51,7 @@ class FileIoTest : public ::testing::Test {
   QTemporaryDir m_directory;
 };
 
-TEST_F(FileIoTest, ReadsTheBytesAsTheyAreAndWritesCreateOrReplaceLeavingNoTemporaryFile) {
+TEST_F(FileIoTest, ReadsAndWritesFilesAndFailuresNameThePathAndTheReason) {
   const QByteArray bytes("Attribute VB_Name = \"Module1\"\r\n\xE7\xE3o\r\n\x81\x00\xFF", 39);
   writePlainFile(path("Module1.bas"), bytes);
   EXPECT_EQ(readFileBytes(path("Module1.bas")), bytes);
@@ -64,9 +64,7 @@ TEST_F(FileIoTest, ReadsTheBytesAsTheyAreAndWritesCreateOrReplaceLeavingNoTempor
   EXPECT_EQ(readPlainFile(path("Class1.cls")), QByteArray("new\r\n"));
   EXPECT_EQ(QDir(m_directory.path()).entryList(QDir::Files),
             (QStringList{u"Class1.cls"_qs, u"empty.bas"_qs, u"Module1.bas"_qs, u"New.bas"_qs}));
-}
-
-TEST_F(FileIoTest, FailuresNameThePathAndTheReasonAndAFailedWriteKeepsTheOldFile) {
+  // Failures name the path and the reason, and a failed write keeps the old file.
   ASSERT_TRUE(QDir(m_directory.path()).mkdir(u"Forms"_qs));
   const QString missing = path("Missing.bas");
   ide::Error error = expectError([&] { readFileBytes(missing); });

@@ -177,7 +177,7 @@ TEST_F(FormDescriptionTest, ReadsTheTreeOfControlsAndWritesItBackByteForByte) {
             u"VB.CommandButton cmdOk, VB.Menu mnuArquivo (VB.Menu mnuSair))"_qs);
 }
 
-TEST_F(FormDescriptionTest, ReadsPropertiesInFileOrderAsWrittenWithoutComments) {
+TEST_F(FormDescriptionTest, ReadsPropertiesAndPropertyGroupsAsWritten) {
   EXPECT_EQ(node("txtCampo", 1).propertyNames(),
             (QStringList{"Height", "Index", "Left", "MaxLength", "TabIndex", "Text", "Top", "Width"}));
   // Value and comment apart; the Font group is not a property line.
@@ -202,9 +202,7 @@ TEST_F(FormDescriptionTest, ReadsPropertiesInFileOrderAsWrittenWithoutComments) 
   // Names compare without regard to case.
   EXPECT_EQ(root.property(u"caption"), root.property(u"Caption"));
   EXPECT_EQ(node("TXTCAMPO", 0).name(), u"txtCampo");
-}
-
-TEST_F(FormDescriptionTest, ReadsPropertyGroups) {
+  // Property groups.
   const std::vector<PropertyBlock*> fonts = m_form->root().propertyBlocks();
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(fonts[0]->name(), u"Font");

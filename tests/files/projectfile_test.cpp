@@ -241,7 +241,7 @@ class ProjectPathTest : public ::testing::Test {
   QTemporaryDir m_directory;
 };
 
-TEST_F(ProjectPathTest, ResolvesBackslashPathsMatchingNamesCaseInsensitively) {
+TEST_F(ProjectPathTest, ResolvesWrittenPathsPreferringTheExactCaseAndWritesThemRelative) {
   const std::pair<const char*, QString> cases[] = {
       {"modPrincipal.bas", local("Loja/modPrincipal.bas")},
       {"Classes\\clsCliente.cls", local("Loja/Classes/clsCliente.cls")},
@@ -259,9 +259,7 @@ TEST_F(ProjectPathTest, ResolvesBackslashPathsMatchingNamesCaseInsensitively) {
   };
   for (const auto& [written, expected] : cases)
     EXPECT_EQ(resolveProjectPath(local("Loja"), QString::fromLatin1(written)), expected) << written;
-}
-
-TEST_F(ProjectPathTest, PrefersTheExactCaseAndWritesPathsRelativeWithBackslashes) {
+  // The exact case is preferred; paths are written relative, with backslashes.
   QFile other(local("Loja/MODPRINCIPAL.BAS"));
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   EXPECT_EQ(resolveProjectPath(local("Loja"), u"MODPRINCIPAL.BAS"_qs), local("Loja/MODPRINCIPAL.BAS"));

@@ -243,7 +243,7 @@ End Property)",
 // ---------------------------------------------------------------------------------------------------
 // Editing
 
-TEST(Editing, LinesJoinWithCrLfClampAtTheEndAndEditsCheckTheirLines) {
+TEST(Editing, LinesJoinClampInsertSplitAndEditsCheckTheirLines) {
   CodeText text;
   loadLines(text, {u"a"_qs, u"b"_qs, u"c"_qs});
   EXPECT_EQ(text.lines(2, 2), u"b\r\nc"_qs);
@@ -260,18 +260,16 @@ TEST(Editing, LinesJoinWithCrLfClampAtTheEndAndEditsCheckTheirLines) {
   EXPECT_EQ(errorNumberOf([&] { empty.replaceLine(1, u"x"); }), ide::err::SubscriptOutOfRange);
   empty.addFromString(u"one\r\ntwo\r\nthree");
   EXPECT_EQ(empty.countOfLines(), 3);
-}
-
-TEST(Editing, InsertLinesSplitsTextAndLinesOverTheIdesLimitAreRefusedWithNothingChanged) {
-  CodeText text;
-  loadLines(text, {u"a"_qs, u"d"_qs});
-  text.insertLines(2, u"b\r\nc\nx\ry\r\n");
-  EXPECT_EQ(text.lines(1, 100), u"a\r\nb\r\nc\r\nx\r\ny\r\n\r\nd"_qs);
-  text.insertLines(text.countOfLines() + 1, u"fim");
-  EXPECT_EQ(text.line(text.countOfLines()), u"fim"_qs);
-  EXPECT_EQ(errorNumberOf([&] { text.insertLines(text.countOfLines() + 2, u"x"); }),
+  // Inserted text splits into lines, a trailing line end adds an empty line.
+  CodeText inserted;
+  loadLines(inserted, {u"a"_qs, u"d"_qs});
+  inserted.insertLines(2, u"b\r\nc\nx\ry\r\n");
+  EXPECT_EQ(inserted.lines(1, 100), u"a\r\nb\r\nc\r\nx\r\ny\r\n\r\nd"_qs);
+  inserted.insertLines(inserted.countOfLines() + 1, u"fim");
+  EXPECT_EQ(inserted.line(inserted.countOfLines()), u"fim"_qs);
+  EXPECT_EQ(errorNumberOf([&] { inserted.insertLines(inserted.countOfLines() + 2, u"x"); }),
             ide::err::SubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([&] { text.insertLines(0, u"x"); }), ide::err::SubscriptOutOfRange);
+  EXPECT_EQ(errorNumberOf([&] { inserted.insertLines(0, u"x"); }), ide::err::SubscriptOutOfRange);
   // Lines over the IDE's limit are refused with nothing changed.
   CodeText limited;
   loadLines(limited, {u"a"_qs});
@@ -459,7 +457,7 @@ std::vector<MemberAttributeLine> itemIsDefault() {
   return {MemberAttributeLine{3, SourceLine{u"Attribute Item.VB_UserMemId = 0"_qs, LineEnd::CRLF}}};
 }
 
-TEST(MemberAttributes, AreKeptWithTheirMemberAndCanBeSetChangedAndRemoved) {
+TEST(MemberAttributes, AreKeptSetChangedRemovedAndFollowRenamedOrRewrittenHeaders) {
   CodeText text;
   loadLines(text, kClassCode, itemIsDefault());
   EXPECT_EQ(text.memberAttribute(u"item", u"VB_UserMemId"), u"0"_qs);
@@ -477,13 +475,11 @@ TEST(MemberAttributes, AreKeptWithTheirMemberAndCanBeSetChangedAndRemoved) {
   EXPECT_FALSE(text.memberAttribute(u"Item", u"VB_UserMemId"));
   EXPECT_EQ(errorNumberOf([&] { text.setMemberAttribute(u"Nada", u"VB_UserMemId", u"0"_qs); }),
             ide::err::SubscriptOutOfRange);
-}
-
-TEST(MemberAttributes, FollowARenamedHeaderAndARewrittenOne) {
-  CodeText text;
-  loadLines(text, kClassCode, itemIsDefault());
-  text.replaceLine(3, u"Public Property Get Elemento(ByVal i As Long) As Variant");
-  EXPECT_EQ(storedAttributes(text), QStringList{u"3: Attribute Elemento.VB_UserMemId = 0"_qs});
+  // They follow a renamed header and a rewritten one.
+  CodeText renamed;
+  loadLines(renamed, kClassCode, itemIsDefault());
+  renamed.replaceLine(3, u"Public Property Get Elemento(ByVal i As Long) As Variant");
+  EXPECT_EQ(storedAttributes(renamed), QStringList{u"3: Attribute Elemento.VB_UserMemId = 0"_qs});
 
   // Deleting the header and inserting a new one for the same member keeps the member's attribute.
   CodeText rewritten;

@@ -341,7 +341,7 @@ TEST(Events, OpeningAddingRenamingAndRemovingFireInOrderAndHandlersMayCauseFurth
             (QStringList{u"added Module1"_qs, u"renamed Module1 Primeiro"_qs, u"added done Primeiro"_qs}));
 }
 
-TEST_F(Components, NamesAreCheckedAndRenamesReachTheFiles) {
+TEST_F(Components, NamesAreCheckedRenamesReachTheFilesAndNewComponentsAreSavedBesideTheProject) {
   auto project = vbe->project(u"Loja"_qs);
   auto module = project->component(u"modConstantes"_qs);
   EXPECT_EQ(errorNumberOf([&] { module->setName(u"modPrincipal"_qs); }), ide::err::NameConflict);
@@ -358,31 +358,29 @@ TEST_F(Components, NamesAreCheckedAndRenamesReachTheFiles) {
   const QString frm = decodeAnsi(readBytes(copy.path(u"Loja/frmCliente.frm"_qs)));
   EXPECT_TRUE(frm.contains(u"Begin VB.Form frmClienteNovo "_qs));
   EXPECT_TRUE(frm.contains(u"Attribute VB_Name = \"frmClienteNovo\""_qs));
-}
-
-TEST_F(Components, NewComponentsAreSavedBesideTheProject) {
+  // New components are saved beside the project.
   QTemporaryDir dir;
-  auto project = vbe->newProject();
-  EXPECT_EQ(project->FileName(), QString());
-  auto module = project->VBComponents()->Add(ide::ComponentType::StdModule);
-  module->CodeModule()->AddFromString(u"Option Explicit\r\nPublic Sub Main()\r\nEnd Sub"_qs);
-  auto form = project->VBComponents()->Add(ide::ComponentType::VBForm);
-  auto klass = project->VBComponents()->Add(ide::ComponentType::ClassModule);
-  EXPECT_EQ(module->FileNames(1), QString());
+  auto fresh = vbe->newProject();
+  EXPECT_EQ(fresh->FileName(), QString());
+  auto added = fresh->VBComponents()->Add(ide::ComponentType::StdModule);
+  added->CodeModule()->AddFromString(u"Option Explicit\r\nPublic Sub Main()\r\nEnd Sub"_qs);
+  auto newForm = fresh->VBComponents()->Add(ide::ComponentType::VBForm);
+  auto klass = fresh->VBComponents()->Add(ide::ComponentType::ClassModule);
+  EXPECT_EQ(added->FileNames(1), QString());
   const QString path = dir.filePath(u"Novo.vbp"_qs);
-  project->SaveAs(path);
-  EXPECT_EQ(project->FileName(), path);
-  EXPECT_EQ(module->FileNames(1), dir.filePath(u"Module1.bas"_qs));
+  fresh->SaveAs(path);
+  EXPECT_EQ(fresh->FileName(), path);
+  EXPECT_EQ(added->FileNames(1), dir.filePath(u"Module1.bas"_qs));
   EXPECT_EQ(
-      readBytes(module->FileNames(1)),
+      readBytes(added->FileNames(1)),
       QByteArray("Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\nPublic Sub Main()\r\nEnd Sub\r\n"));
-  EXPECT_TRUE(readBytes(form->FileNames(1)).startsWith("VERSION 5.00\r\nBegin VB.Form Form1 \r\n"));
+  EXPECT_TRUE(readBytes(newForm->FileNames(1)).startsWith("VERSION 5.00\r\nBegin VB.Form Form1 \r\n"));
   EXPECT_TRUE(readBytes(klass->FileNames(1)).startsWith("VERSION 1.0 CLASS\r\n"));
-  const QString vbp = decodeAnsi(readBytes(path));
-  EXPECT_TRUE(vbp.contains(u"Module=Module1; Module1.bas\r\n"_qs));
-  EXPECT_TRUE(vbp.contains(u"Form=Form1.frm\r\n"_qs));
-  EXPECT_TRUE(vbp.contains(u"Class=Class1; Class1.cls\r\n"_qs));
-  EXPECT_TRUE(project->Saved());
+  const QString novo = decodeAnsi(readBytes(path));
+  EXPECT_TRUE(novo.contains(u"Module=Module1; Module1.bas\r\n"_qs));
+  EXPECT_TRUE(novo.contains(u"Form=Form1.frm\r\n"_qs));
+  EXPECT_TRUE(novo.contains(u"Class=Class1; Class1.cls\r\n"_qs));
+  EXPECT_TRUE(fresh->Saved());
 
   // The saved project opens again with the same components.
   auto again = VbeImpl::create();
@@ -519,7 +517,18 @@ TEST_F(ModelMembers, TheDefaultMemberIsTheOneWithProcedureIdZero) {
 // ---------------------------------------------------------------------------------------------------
 // Designers
 
-TEST_F(Designers, AddingRenamingAndRemovingControlsFireEventsAndReachTheFile) {
+TEST_F(Designers, NewControlsGetTheirClasssPropertiesAndAddRenameRemoveFireEventsAndReachTheFile) {
+  auto form = vbe->newProject()->VBComponents()->Add(ide::ComponentType::VBForm);
+  auto controls = form->Designer()->VBControls();
+  auto timer = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"VB.Timer"_qs));
+  auto line = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"Line"_qs));
+  auto label = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"Label"_qs));
+  EXPECT_EQ(timer->node()->propertyNames(), (QStringList{u"Left"_qs, u"Top"_qs}));
+  EXPECT_FALSE(line->node()->property(u"Width"_qs));
+  EXPECT_FALSE(line->node()->property(u"Caption"_qs));
+  EXPECT_EQ(label->node()->property(u"Caption"_qs), u"\"Label1\""_qs);
+  EXPECT_TRUE(label->node()->property(u"Height"_qs));
+  // Adding, renaming and removing controls fire events and reach the file.
   auto component = loja(u"frmCliente"_qs);
   auto designer = component->Designer();
   QStringList events;
@@ -556,19 +565,6 @@ TEST_F(Designers, AddingRenamingAndRemovingControlsFireEventsAndReachTheFile) {
   designer->VBControls()->Remove(box);
   EXPECT_EQ(events, QStringList{u"removed txtApelido"_qs});
   EXPECT_EQ(errorNumberOf([&] { box->ClassName(); }), ide::err::ObjectVariableNotSet);
-}
-
-TEST_F(Designers, NewControlsGetOnlyThePropertiesTheirClassHas) {
-  auto form = vbe->newProject()->VBComponents()->Add(ide::ComponentType::VBForm);
-  auto controls = form->Designer()->VBControls();
-  auto timer = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"VB.Timer"_qs));
-  auto line = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"Line"_qs));
-  auto label = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"Label"_qs));
-  EXPECT_EQ(timer->node()->propertyNames(), (QStringList{u"Left"_qs, u"Top"_qs}));
-  EXPECT_FALSE(line->node()->property(u"Width"_qs));
-  EXPECT_FALSE(line->node()->property(u"Caption"_qs));
-  EXPECT_EQ(label->node()->property(u"Caption"_qs), u"\"Label1\""_qs);
-  EXPECT_TRUE(label->node()->property(u"Height"_qs));
 }
 
 TEST_F(Designers, SelectionChangesAreAnnouncedAndControlsAreAsTheFormDescribesThem) {

@@ -97,7 +97,7 @@ TEST_F(WindowSystemTest, ProceduresChainAndCanBeRestoredAndAtomsAndLocking) {
   EXPECT_EQ(windows.lockedWindow(), b);
 }
 
-TEST_F(WindowSystemTest, HotKeysReachTheFocusedWindowsProcedures) {
+TEST_F(WindowSystemTest, HotKeysReachTheFocusedWindowsProceduresAndFocusMessagesPropertiesAndFinding) {
   const ide::HWnd code = makeWindow(u"VbaWindow"_qs, u"code"_qs);
   const ide::HWnd other = makeWindow(u"PROJECT"_qs, u"project"_qs);
   ASSERT_TRUE(windows.RegisterHotKey(code, 42, ide::mod::Control | ide::mod::Alt, 'A'));
@@ -131,9 +131,8 @@ TEST_F(WindowSystemTest, HotKeysReachTheFocusedWindowsProcedures) {
   windows.destroyWindow(code);
   EXPECT_EQ(windows.hotKeyCount(code), 0);
   EXPECT_EQ(windows.GetFocus(), 0u);
-}
-
-TEST_F(WindowSystemTest, FocusMessagesPropertiesAndFinding) {
+  // Focus, messages, properties and finding.
+  ownMessages.clear();
   const ide::HWnd main = makeWindow(u"Main"_qs, u"main"_qs);
   const ide::HWnd client = makeWindow(u"MDIClient"_qs, QString(), main);
   const ide::HWnd a = makeWindow(u"VbaWindow"_qs, u"P - A (Code)"_qs, client);

@@ -63,7 +63,7 @@ TEST_F(CommandBarsTest, TheMenuBarShowsTheMenusOfTheModelAndTheStandardToolbarIt
   EXPECT_EQ(m_window->commandBars().toolBarOf(u"Edit"_qs), nullptr) << "an invisible bar is not drawn";
 }
 
-TEST_F(CommandBarsTest, ControlsFollowTheirChangesAndANewBarIsAToolbarUntilDeleted) {
+TEST_F(CommandBarsTest, ControlsFollowTheirChangesShowTheirFacesAndExecuteAndNewBarsAreToolbars) {
   auto standard = bars().bar(u"Standard"_qs);
   auto control = std::static_pointer_cast<host::CommandBarControlImpl>(
       standard->Add(ide::ControlType::Button, 1, {}, 1, true));
@@ -104,10 +104,7 @@ TEST_F(CommandBarsTest, ControlsFollowTheirChangesAndANewBarIsAToolbarUntilDelet
   bar->Delete();
   settle();
   EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
-}
-
-TEST_F(CommandBarsTest, AFaceBecomesTheIconAndAClickExecutesTheControl) {
-  auto standard = bars().bar(u"Standard"_qs);
+  // A face becomes the icon, and a click executes the control.
   auto pictured = std::static_pointer_cast<host::CommandBarControlImpl>(
       standard->Add(ide::ControlType::Button, 1, {}, 0, true));
   pictured->setTooltipText(u"Pictured"_qs);
@@ -125,21 +122,21 @@ TEST_F(CommandBarsTest, AFaceBecomesTheIconAndAClickExecutesTheControl) {
   EXPECT_EQ(withFace->text(), u"Pictured"_qs) << "a button without caption is named by its tooltip";
   // A click executes the control.
   auto addIns = bars().bar(u"Add-Ins"_qs);
-  auto control = std::static_pointer_cast<host::CommandBarControlImpl>(
+  auto counter = std::static_pointer_cast<host::CommandBarControlImpl>(
       addIns->Add(ide::ControlType::Button, 1, {}, 0, true));
-  control->setCaption(u"Count"_qs);
+  counter->setCaption(u"Count"_qs);
   int clicks = 0;
-  auto sink = m_ide.vbe->Events()->CommandBarEvents(control)->Click.connect(
+  auto sink = m_ide.vbe->Events()->CommandBarEvents(counter)->Click.connect(
       [&](const ide::Ref<ide::CommandBarControl>&, bool&, bool&) { ++clicks; });
   settle();
-  QAction* action = m_window->commandBars().actionOf(control.get());
-  ASSERT_NE(action, nullptr);
-  action->trigger();
+  QAction* counting = m_window->commandBars().actionOf(counter.get());
+  ASSERT_NE(counting, nullptr);
+  counting->trigger();
   EXPECT_EQ(clicks, 1);
-  control->setEnabled(false);
+  counter->setEnabled(false);
   settle();
-  action->trigger();
-  EXPECT_EQ(clicks, 1) << "a disabled control is not clicked";
+  counting->trigger();
+  EXPECT_EQ(clicks, 1) << "a disabled counter is not clicked";
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -146,7 +146,7 @@ class SobreTest : public test::IdeTest {
   DesignerWindow* m_designer = nullptr;
 };
 
-TEST_F(SobreTest, ControlsInsideAUserControlAreDrawnAndSelectedInIt) {
+TEST_F(SobreTest, ControlsInsideAUserControlAndWordWrapScrollBarsAndFlatBorders) {
   FormCanvas* canvas = m_designer->canvas();
   const QPoint origin = canvas->clientOrigin();
   // ctlPainel1 has no Width or Height: _ExtentX 7832, _ExtentY 2752 HIMETRIC are 4440 by 1560 twips.
@@ -163,6 +163,40 @@ TEST_F(SobreTest, ControlsInsideAUserControlAreDrawnAndSelectedInIt) {
   // A control added while the user control is selected goes inside it.
   ASSERT_TRUE(m_window->toolbox().click(u"OptionButton"_qs));
   EXPECT_EQ(control(u"Option1"_qs)->liveNode().parent(), &control(u"ctlPainel1"_qs)->liveNode());
+  // Word wrap, scroll bars and flat borders.
+  // An AutoSize label with WordWrap keeps its width and grows downwards.
+  auto version = control(u"lblVersao"_qs);
+  version->setProperty(u"WordWrap"_qs, true);
+  version->setProperty(u"Caption"_qs, u"Versão 1.4.12 de março"_qs);
+  const QRect wrapped = canvas->rectOf(version);
+  EXPECT_EQ(wrapped.width(), 65);
+  EXPECT_GE(wrapped.height(), 2 * QFontMetrics(vbFont(version->font())).height());
+
+  const auto pixels = [&](const QRect& area, auto&& predicate) {
+    const QImage image = canvas->grab().toImage();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        count += predicate(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+  };
+  const auto black = [](const QColor& c) { return c == Qt::black; };
+  // txtLicenca (ScrollBars 2) has its up arrow inside its 3-D border; without scroll bars that corner is
+  // text.
+  auto licence = control(u"txtLicenca"_qs);
+  const QRect box = canvas->rectOf(licence).adjusted(2, 2, -2, -2);
+  const QRect upButton(box.right() - 15, box.top(), 16, 16);
+  EXPECT_GT(pixels(upButton.adjusted(4, 4, -4, -4), black), 3);
+  licence->setProperty(u"ScrollBars"_qs, 0);
+  EXPECT_EQ(pixels(upButton.adjusted(4, 4, -4, -4), black), 0);
+  // chkDicas is flat (a black square); at Appearance 1 its box is sunken (grey above, white at the right).
+  auto tips = control(u"chkDicas"_qs);
+  const QRect check = canvas->rectOf(tips);
+  const QRect indicator(check.left(), check.center().y() - 6, 13, 13);
+  const auto grey = [](const QColor& c) { return c == QColor(0x80, 0x80, 0x80); };
+  EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(13, 1)), black), 13);
+  tips->setProperty(u"Appearance"_qs, 1);
+  EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(12, 1)), grey), 12);
 }
 
 TEST_F(SobreTest, FontsAutoSizeLabelsAndBinaryValuesInThePropertiesWindow) {
@@ -231,43 +265,6 @@ TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
     EXPECT_EQ(frame.minMaxButtons, c.minMax);
     EXPECT_EQ(frame.minEnabled, c.minButton);
   }
-}
-
-TEST_F(SobreTest, WordWrapScrollBarsAndFlatBorders) {
-  FormCanvas* canvas = m_designer->canvas();
-  // An AutoSize label with WordWrap keeps its width and grows downwards.
-  auto version = control(u"lblVersao"_qs);
-  version->setProperty(u"WordWrap"_qs, true);
-  version->setProperty(u"Caption"_qs, u"Versão 1.4.12 de março"_qs);
-  const QRect wrapped = canvas->rectOf(version);
-  EXPECT_EQ(wrapped.width(), 65);
-  EXPECT_GE(wrapped.height(), 2 * QFontMetrics(vbFont(version->font())).height());
-
-  const auto pixels = [&](const QRect& area, auto&& predicate) {
-    const QImage image = canvas->grab().toImage();
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x)
-        count += predicate(image.pixelColor(x, y)) ? 1 : 0;
-    return count;
-  };
-  const auto black = [](const QColor& c) { return c == Qt::black; };
-  // txtLicenca (ScrollBars 2) has its up arrow inside its 3-D border; without scroll bars that corner is
-  // text.
-  auto licence = control(u"txtLicenca"_qs);
-  const QRect box = canvas->rectOf(licence).adjusted(2, 2, -2, -2);
-  const QRect upButton(box.right() - 15, box.top(), 16, 16);
-  EXPECT_GT(pixels(upButton.adjusted(4, 4, -4, -4), black), 3);
-  licence->setProperty(u"ScrollBars"_qs, 0);
-  EXPECT_EQ(pixels(upButton.adjusted(4, 4, -4, -4), black), 0);
-  // chkDicas is flat (a black square); at Appearance 1 its box is sunken (grey above, white at the right).
-  auto tips = control(u"chkDicas"_qs);
-  const QRect check = canvas->rectOf(tips);
-  const QRect indicator(check.left(), check.center().y() - 6, 13, 13);
-  const auto grey = [](const QColor& c) { return c == QColor(0x80, 0x80, 0x80); };
-  EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(13, 1)), black), 13);
-  tips->setProperty(u"Appearance"_qs, 1);
-  EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(12, 1)), grey), 12);
 }
 
 }  // namespace

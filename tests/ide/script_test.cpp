@@ -48,7 +48,7 @@ class ScriptTest : public test::IdeTest {
   QString m_error;
 };
 
-TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndWordsAreSplitWithQuotesEscapesAndVariables) {
+TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndAFailingStepEndsTheScript) {
   EXPECT_EQ(parseError(u"# comment\n\nclik Standard Save\n"_qs), u"s.qis:3: unknown command \"clik\""_qs);
   EXPECT_EQ(parseError(u"caret 1\n"_qs), u"s.qis:1: \"caret\" takes 2 arguments, not 1"_qs);
   EXPECT_EQ(parseError(u"save\ntype \"abc\n"_qs), u"s.qis:2: unclosed quote"_qs);
@@ -70,6 +70,14 @@ TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndWordsAreSplitWithQuotesEscape
   EXPECT_EQ(runner.steps()[1].arguments, QStringList{u"/tmp/x y/p.vbp"_qs});
   EXPECT_EQ(runner.steps()[2].arguments, (QStringList{u"Menu Bar"_qs, u"&File"_qs, u"Save#1"_qs}));
   EXPECT_EQ(runner.steps()[2].line, 3);
+  // A failing step, or a dialog left open, ends the script with its line.
+  EXPECT_EQ(run(u"echo one\nselect Loja.naoExiste\necho never\n"_qs), 1);
+  EXPECT_EQ(m_error, u"test.qis:2: no component \"Loja.naoExiste\" is open"_qs);
+  EXPECT_EQ(run(u"code Loja.modPrincipal\nexpect line 1 \"Outra coisa\"\n"_qs), 1);
+  EXPECT_EQ(m_error, u"test.qis:2: line 1 is \"Option Explicit\", not \"Outra coisa\""_qs);
+  // A script that leaves a dialog open fails.
+  EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
+  EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
 }
 
 TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditorAndTheFindDialogSelectsWhatItFinds) {
@@ -131,16 +139,6 @@ TEST_F(ScriptTest, TheBoxesAreFilledBeforeUseAndAMessyProjectKeepsItsLineEnds) {
   EXPECT_EQ(host::test::readBytes(dir.filePath(u"Fontes/modMisto.bas"_qs)),
             QByteArray("Attribute VB_Name = \"modMisto\"\nOption Explicit\n' Vers\xE3o antiga\rSub Velha()\r"
                        "    x = 1\r\r\r    y = 2\rEnd Sub\n\n"));
-}
-
-TEST_F(ScriptTest, AFailingStepOrADialogLeftOpenEndsTheScriptWithItsLine) {
-  EXPECT_EQ(run(u"echo one\nselect Loja.naoExiste\necho never\n"_qs), 1);
-  EXPECT_EQ(m_error, u"test.qis:2: no component \"Loja.naoExiste\" is open"_qs);
-  EXPECT_EQ(run(u"code Loja.modPrincipal\nexpect line 1 \"Outra coisa\"\n"_qs), 1);
-  EXPECT_EQ(m_error, u"test.qis:2: line 1 is \"Option Explicit\", not \"Outra coisa\""_qs);
-  // A script that leaves a dialog open fails.
-  EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
-  EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
 }
 
 TEST_F(ScriptTest, MessageBoxesAreAnsweredAndRememberedAndAModalDialogIsDrivenWhileOpen) {
