@@ -15,7 +15,7 @@ namespace {
 
 // Every byte decodes as ICU's Windows-1252 does and encodes back to itself, which covers each accented and
 // typographic character the code page holds.
-TEST(AnsiTest, EveryByteDecodesAsTheCodePageSaysAndRoundTripsAndUtf8ModeKeepsEveryByte) {
+TEST(AnsiTest, EveryByteRoundTripsUtf8ModeKeepsEveryByteAndCharactersWithoutAByteAreRefused) {
   QByteArray bytes(256, '\0');
   for (int i = 0; i < 256; ++i)
     bytes[i] = static_cast<char>(i);
@@ -53,10 +53,8 @@ TEST(AnsiTest, EveryByteDecodesAsTheCodePageSaysAndRoundTripsAndUtf8ModeKeepsEve
   EXPECT_FALSE(encodeAnsi(QString(QChar(0xD800)), &bad));
   EXPECT_EQ(bad, 0);
   setSourceEncoding(before);
-}
-
-TEST(AnsiTest, RefusesCharactersWithoutAByteAndReportsTheFirstAndAppendStopsThere) {
-  qsizetype bad = -1;
+  // Characters without a byte are refused, the first one reported.
+  bad = -1;
   EXPECT_FALSE(encodeAnsi(QString::fromUtf16(u"ab\u4E2Dc\u4E2D"), &bad).has_value());
   EXPECT_EQ(bad, 2);
 

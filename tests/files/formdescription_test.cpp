@@ -167,7 +167,7 @@ QString outline(const FormNode& node) {
   return children.isEmpty() ? text : text + u" ("_qs + children.join(u", "_qs) + u')';
 }
 
-TEST_F(FormDescriptionTest, ReadsTheTreeOfControlsAndWritesItBackByteForByte) {
+TEST_F(FormDescriptionTest, ReadsTheTreePropertiesAndGroupsAndWritesThemBackByteForByte) {
   EXPECT_EQ(m_afterEnd, m_lines.size() - 1) << "parsing stops after the root's End";
   EXPECT_EQ(asText(writtenFile()), asText(m_bytes));
   EXPECT_EQ(m_form->root().parent(), nullptr);
@@ -175,9 +175,7 @@ TEST_F(FormDescriptionTest, ReadsTheTreeOfControlsAndWritesItBackByteForByte) {
             u"VB.Form frmCliente (VB.Frame fraEndereco (VB.TextBox txtCampo[1], VB.TextBox txtCampo[0], "
             u"VB.Label lblCidade), MSComctlLib.ListView lvwContatos, VB.TextBox txtObservacao, "
             u"VB.CommandButton cmdOk, VB.Menu mnuArquivo (VB.Menu mnuSair))"_qs);
-}
-
-TEST_F(FormDescriptionTest, ReadsPropertiesAndPropertyGroupsAsWritten) {
+  // Properties in file order, as written, without their comments.
   EXPECT_EQ(node("txtCampo", 1).propertyNames(),
             (QStringList{"Height", "Index", "Left", "MaxLength", "TabIndex", "Text", "Top", "Width"}));
   // Value and comment apart; the Font group is not a property line.
@@ -352,21 +350,7 @@ TEST_F(FormDescriptionTest, NewPropertiesGoInAlphabeticalOrderInTheIdesLayout) {
 )")));
 }
 
-TEST_F(FormDescriptionTest, RemovesPropertiesAndPadsObjectNamesInPropertyGroups) {
-  EXPECT_TRUE(node("cmdOk").removeProperty(u"default"));
-  EXPECT_FALSE(node("cmdOk").removeProperty(u"Default"));
-  const QByteArray removed = replacedOnce(m_bytes, "      Default         =   -1  'True\n", "");
-  EXPECT_EQ(asText(writtenFile()), asText(removed));
-  // Object names in property groups use the IDE's padding.
-  node("lvwContatos").propertyBlock(u"ColumnHeader(1)")->setProperty(u"Object.Tag"_qs, u"\"nome\""_qs);
-  // The control's own order is not alphabetical; a new line still goes before the first name after it.
-  EXPECT_EQ(asText(writtenFile()),
-            asText(replacedOnce(
-                removed, "         Text            =   \"Nome\"\n",
-                "         Object.Tag             =   \"nome\"\n         Text            =   \"Nome\"\n")));
-}
-
-TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBack) {
+TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBackAndRemovesPropertiesAndPadsObjectNames) {
   // A line break, an unbalanced quote that would swallow the comment, blanks the reader would trim; names
   // that are empty or not one word.
   const std::pair<QString, QString> refused[] = {
@@ -378,6 +362,18 @@ TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBack) {
               ide::err::InvalidProcedureCall)
         << name.toStdString() << value.toStdString();
   EXPECT_EQ(asText(writtenFile()), asText(m_bytes)) << "a refused edit leaves the description alone";
+  // Removing a property takes its line.
+  EXPECT_TRUE(node("cmdOk").removeProperty(u"default"));
+  EXPECT_FALSE(node("cmdOk").removeProperty(u"Default"));
+  const QByteArray removed = replacedOnce(m_bytes, "      Default         =   -1  'True\n", "");
+  EXPECT_EQ(asText(writtenFile()), asText(removed));
+  // Object names in property groups use the IDE's padding.
+  node("lvwContatos").propertyBlock(u"ColumnHeader(1)")->setProperty(u"Object.Tag"_qs, u"\"nome\""_qs);
+  // The control's own order is not alphabetical; a new line still goes before the first name after it.
+  EXPECT_EQ(asText(writtenFile()),
+            asText(replacedOnce(
+                removed, "         Text            =   \"Nome\"\n",
+                "         Object.Tag             =   \"nome\"\n         Text            =   \"Nome\"\n")));
 }
 
 TEST_F(FormDescriptionTest, SetsAndRemovesTheIndexAndRenames) {

@@ -93,7 +93,7 @@ std::vector<QString> texts(const std::vector<SourceLine>& lines) {
 
 // --- Splitting -------------------------------------------------------------------------------------------
 
-TEST(ModuleFileTest, StandardModuleHasOnlyItsNameAsHeaderAndAnEmptyFileNoParts) {
+TEST(ModuleFileTest, StandardModuleClassAndFormSplitIntoHeaderCodeAndHiddenAttributes) {
   const QByteArray bytes = windowsFile(kStandardModule);
   const ModuleSource module = parseModule(bytes, u"modPrincipal.bas"_qs);
   EXPECT_TRUE(module.preamble.empty());
@@ -114,25 +114,23 @@ TEST(ModuleFileTest, StandardModuleHasOnlyItsNameAsHeaderAndAnEmptyFileNoParts) 
   EXPECT_TRUE(empty.preamble.empty() && empty.moduleAttributes.empty() && empty.code.empty());
   EXPECT_EQ(moduleName(empty), u"");
   EXPECT_TRUE(writeModule(empty, u"Module1.bas"_qs).isEmpty());
-}
-
-TEST(ModuleFileTest, ClassKeepsItsBeginBlockAndHidesMemberAttributes) {
-  const QByteArray bytes = windowsFile(kCollectionClass);
-  const ModuleSource module = parseModule(bytes, u"clsPedidos.cls"_qs);
-  ASSERT_EQ(module.preamble.size(), 8u);
-  EXPECT_EQ(module.preamble.front().text, u"VERSION 1.0 CLASS");
-  EXPECT_EQ(module.preamble.back().text, u"END");
-  EXPECT_FALSE(module.form.has_value());
-  ASSERT_EQ(module.moduleAttributes.size(), 6u);
-  EXPECT_EQ(module.moduleAttributes[5].text, u"Attribute VB_Ext_KEY = \"SavedWithClassBuilder6\" ,\"Yes\"");
+  // A class keeps its BEGIN block and hides its member attributes.
+  const QByteArray classBytes = windowsFile(kCollectionClass);
+  const ModuleSource cls = parseModule(classBytes, u"clsPedidos.cls"_qs);
+  ASSERT_EQ(cls.preamble.size(), 8u);
+  EXPECT_EQ(cls.preamble.front().text, u"VERSION 1.0 CLASS");
+  EXPECT_EQ(cls.preamble.back().text, u"END");
+  EXPECT_FALSE(cls.form.has_value());
+  ASSERT_EQ(cls.moduleAttributes.size(), 6u);
+  EXPECT_EQ(cls.moduleAttributes[5].text, u"Attribute VB_Ext_KEY = \"SavedWithClassBuilder6\" ,\"Yes\"");
 
   // The code lines are what the code window shows: no attribute lines among them.
-  ASSERT_EQ(module.code.size(), 13u);
-  EXPECT_EQ(module.code[0].text, u"Option Explicit");
-  EXPECT_EQ(module.code[6].text, u"Public Property Get Item(ByVal Chave As Variant) As clsPedido");
-  EXPECT_EQ(module.code[7].text, u"    Set Item = mCol(Chave)");
+  ASSERT_EQ(cls.code.size(), 13u);
+  EXPECT_EQ(cls.code[0].text, u"Option Explicit");
+  EXPECT_EQ(cls.code[6].text, u"Public Property Get Item(ByVal Chave As Variant) As clsPedido");
+  EXPECT_EQ(cls.code[7].text, u"    Set Item = mCol(Chave)");
   std::vector<std::pair<int, QString>> attributes;
-  for (const MemberAttributeLine& attribute : module.memberAttributes)
+  for (const MemberAttributeLine& attribute : cls.memberAttributes)
     attributes.emplace_back(attribute.afterCodeLine, attribute.line.text);
   EXPECT_EQ(attributes, (std::vector<std::pair<int, QString>>{
                             {4, "Attribute mRelogio.VB_VarHelpID = -1"},
@@ -142,25 +140,23 @@ TEST(ModuleFileTest, ClassKeepsItsBeginBlockAndHidesMemberAttributes) {
                             {11, "Attribute NewEnum.VB_UserMemId = -4"},
                             {11, "Attribute NewEnum.VB_MemberFlags = \"40\""}}));
 
-  EXPECT_EQ(moduleName(module), u"clsPedidos");
-  EXPECT_EQ(asText(writeModule(module, u"clsPedidos.cls"_qs)), asText(bytes));
-}
-
-TEST(ModuleFileTest, FormHasObjectLinesAndADescription) {
-  const QByteArray bytes = windowsFile(kForm);
-  const ModuleSource module = parseModule(bytes, u"frmSobre.frm"_qs);
-  EXPECT_EQ(texts(module.preamble),
+  EXPECT_EQ(moduleName(cls), u"clsPedidos");
+  EXPECT_EQ(asText(writeModule(cls, u"clsPedidos.cls"_qs)), asText(classBytes));
+  // A form has Object lines and a description.
+  const QByteArray formBytes = windowsFile(kForm);
+  const ModuleSource frm = parseModule(formBytes, u"frmSobre.frm"_qs);
+  EXPECT_EQ(texts(frm.preamble),
             (std::vector<QString>{
                 "VERSION 5.00", "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"",
                 "Object = \"{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0\"; \"COMDLG32.OCX\""}));
-  ASSERT_TRUE(module.form.has_value());
-  EXPECT_EQ(module.form->root().name(), u"frmSobre");
-  ASSERT_EQ(module.form->root().children().size(), 1u);
-  EXPECT_EQ(module.form->root().children()[0]->property(u"Caption"), QString::fromUtf8("\"Versão\""));
-  EXPECT_EQ(module.moduleAttributes.size(), 5u);
-  ASSERT_EQ(module.code.size(), 5u);
-  EXPECT_EQ(module.code[0].text, u"Option Explicit");
-  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(bytes));
+  ASSERT_TRUE(frm.form.has_value());
+  EXPECT_EQ(frm.form->root().name(), u"frmSobre");
+  ASSERT_EQ(frm.form->root().children().size(), 1u);
+  EXPECT_EQ(frm.form->root().children()[0]->property(u"Caption"), QString::fromUtf8("\"Versão\""));
+  EXPECT_EQ(frm.moduleAttributes.size(), 5u);
+  ASSERT_EQ(frm.code.size(), 5u);
+  EXPECT_EQ(frm.code[0].text, u"Option Explicit");
+  EXPECT_EQ(asText(writeModule(frm, u"frmSobre.frm"_qs)), asText(formBytes));
 }
 
 // Each case turns on one rule of where attribute lines belong; every one writes back byte for byte.

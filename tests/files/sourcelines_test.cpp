@@ -62,7 +62,7 @@ TEST(SourceLinesTest, KeepsEachLinesOwnEndAndInsertedLinesTakeTheirNeighbours) {
   EXPECT_EQ(lineEndAt({{u"only"_qs, LineEnd::None}, {u"x"_qs, LineEnd::CR}}, 1), LineEnd::CR);
 }
 
-TEST(SourceLinesTest, RefusesOverlongLinesAndBinaryContentNamingTheFileAndLineButAcceptsTheLongest) {
+TEST(SourceLinesTest, RefusesOverlongLinesBinaryContentAndUnwritableCharactersNamingTheLine) {
   const std::pair<QByteArray, const char*> cases[] = {
       {"Option Explicit\r\n" + QByteArray(kMaxLineLength + 1, 'x') + "\r\nEnd",
        "Module1.bas, line 2: line longer than 1023 characters"},
@@ -82,14 +82,13 @@ TEST(SourceLinesTest, RefusesOverlongLinesAndBinaryContentNamingTheFileAndLineBu
       readSourceLines(longest + "\r\n" + longest + "\r" + longest, u"a.bas"_qs);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].text.size(), 1023);
-}
-
-TEST(SourceLinesTest, WritingRefusesCharactersWithoutAnsiCodeAndAppendNumbersTheLineAsTold) {
-  const std::vector<SourceLine> lines = {{u"Option Explicit"_qs, LineEnd::CRLF},
-                                         {QString::fromUtf16(u"Const Nome = \"\u4E2D\""), LineEnd::CRLF}};
-  const ide::Error error = expectError([&] { writeSourceLines(lines, u"Module1.bas"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  EXPECT_EQ(error.description(),
+  // Writing refuses characters without an ANSI code.
+  const std::vector<SourceLine> unwritable = {
+      {u"Option Explicit"_qs, LineEnd::CRLF},
+      {QString::fromUtf16(u"Const Nome = \"\u4E2D\""), LineEnd::CRLF}};
+  const ide::Error refused = expectError([&] { writeSourceLines(unwritable, u"Module1.bas"_qs); });
+  EXPECT_EQ(refused.number(), ide::err::InvalidFileFormat);
+  EXPECT_EQ(refused.description(),
             u"Module1.bas, line 2: the character U+4E2D in column 15 has no code in the "
             u"ANSI code page");
   // Appending numbers the line as told.

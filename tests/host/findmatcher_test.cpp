@@ -21,7 +21,7 @@ struct LikeCase {
   bool expected;
 };
 
-TEST(FindPatterns, FollowTheLikeOperator) {
+TEST(FindPatterns, FollowTheLikeOperatorTakeTheLeftmostLongestMatchAndRefuseBadPatterns) {
   const LikeCase cases[] = {
       {u"aBBBa", u"a*a", true},
       {u"F", u"[A-Z]", true},
@@ -61,9 +61,7 @@ TEST(FindPatterns, FollowTheLikeOperator) {
     const QString pattern = QString::fromUtf16(c.pattern);
     EXPECT_EQ(like(text, pattern), c.expected) << text.toStdString() << " Like " << pattern.toStdString();
   }
-}
-
-TEST(FindPatterns, TakeTheLeftmostStartThenTheLongestEndAndABadPatternIsError93) {
+  // The leftmost start, then the longest end.
   using Match = std::optional<std::pair<qsizetype, qsizetype>>;
   const QString line = u"If sTexto = \"x\" Then sTexto = sTexto & Valor1"_qs;
   const auto find = [&](const char* pattern, bool wholeWord = false, qsizetype from = 0) {

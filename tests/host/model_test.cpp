@@ -420,7 +420,7 @@ TEST_F(Projects, SaveAsIntoAnotherDirectoryReportsTheProjectFileAndRenamesAndRem
 // ---------------------------------------------------------------------------------------------------
 // Windows, panes, focus
 
-TEST_F(Windows, ACodePaneOpensItsWindowActiveAndClosingItActivatesTheNextAndSendsDestroy) {
+TEST_F(Windows, CodePanesOpenActivateCloseKeepTheirSelectionAndStandAtTheTopInSdi) {
   EXPECT_FALSE(vbe->ActiveCodePane());
   const int toolWindows = vbe->Windows()->Count();
   auto module = loja(u"modPrincipal"_qs)->CodeModule();
@@ -462,11 +462,9 @@ TEST_F(Windows, ACodePaneOpensItsWindowActiveAndClosingItActivatesTheNextAndSend
   EXPECT_EQ(vbe->ActiveWindow(), vbe->MainWindow());
   // Tool windows stay.
   EXPECT_EQ(vbe->Windows()->Count(), toolWindows);
-}
-
-TEST_F(Windows, SelectionAndTopLineFollowTheIdesConventionsAndSdiPutsWindowsAtTheTopLevel) {
-  auto module = loja(u"modPrincipal"_qs)->codeModule();
-  auto pane = module->pane();
+  // Selection and TopLine follow the IDE's conventions.
+  auto code = loja(u"modPrincipal"_qs)->codeModule();
+  auto pane = code->pane();
   pane->setCountOfVisibleLines(10);
   pane->SetSelection(30, 5, 28, 2);  // given backwards
   int sl, sc, el, ec;
@@ -475,11 +473,11 @@ TEST_F(Windows, SelectionAndTopLineFollowTheIdesConventionsAndSdiPutsWindowsAtTh
   EXPECT_LE(pane->TopLine(), 28);
   EXPECT_GT(pane->TopLine() + pane->CountOfVisibleLines(), 28);
   pane->setTopLine(100000);
-  EXPECT_EQ(pane->TopLine(), module->CountOfLines());
+  EXPECT_EQ(pane->TopLine(), code->CountOfLines());
   EXPECT_EQ(errorNumberOf([&] { pane->setTopLine(0); }), ide::err::InvalidProcedureCall);
   // Lines inserted above the selection move it down with its text.
   pane->SetSelection(10, 1, 10, 4);
-  module->InsertLines(1, u"' a\r\n' b"_qs);
+  code->InsertLines(1, u"' a\r\n' b"_qs);
   pane->GetSelection(sl, sc, el, ec);
   EXPECT_EQ((std::array{sl, sc, el, ec}), (std::array{12, 1, 12, 4}));
   // In SDI display code windows stand at the top level.

@@ -130,7 +130,7 @@ TEST_F(Binding, ModelEditsAreShownFromTheEventLoopAndAnEmptyModuleTakesNewLines)
 // ---------------------------------------------------------------------------------------------------
 // Editor to model
 
-TEST_F(Binding, TypingChangesTheLineAndEnterSplitsItAndBackspaceJoinsIt) {
+TEST_F(Binding, TypingEnterBackspaceAndInsertedOrDeletedLinesReachTheModule) {
   m_pane->SetSelection(4, 22, 4, 22);
   QTest::keyClicks(m_editor.get(), u" ' two"_qs);
   EXPECT_EQ(m_module->Lines(4, 1), u"    Debug.Print \"one\" ' two"_qs);
@@ -142,9 +142,7 @@ TEST_F(Binding, TypingChangesTheLineAndEnterSplitsItAndBackspaceJoinsIt) {
   QTest::keyClick(m_editor.get(), Qt::Key_Backspace);
   EXPECT_EQ(m_module->CountOfLines(), 105);
   EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub One()"_qs);
-}
-
-TEST_F(Binding, InsertedLinesBecomeModuleLinesAndDeletedOnesGo) {
+  // Inserted text of several lines becomes module lines, and deleted lines go.
   QTextCursor cursor(m_editor->document());
   cursor.setPosition(position(2, 1));
   cursor.insertText(u"' a\n' b\n' c"_qs);

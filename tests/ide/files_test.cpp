@@ -88,7 +88,29 @@ TEST_F(FilesTest, SaveWritesWhatWasTypedAndSaveAsMovesTheProjectFile) {
   EXPECT_EQ(project->FileName(), target);
 }
 
-TEST_F(FilesTest, RemovingAChangedComponentOrClosingTheWindowAsksFirst) {
+TEST_F(FilesTest, ClosingAProjectOrTheWindowOrRemovingAChangedComponentAsksFirst) {
+  auto project = m_ide.vbe->project(u"Utilitarios"_qs);
+  project->component(u"modApi"_qs)->codeModule()->InsertLines(1, u"' mudado"_qs);
+  m_ide.ui->queueAnswer(ide::mb::Cancel);
+  EXPECT_FALSE(commands().closeProject(project));
+  EXPECT_EQ(m_ide.vbe->projects().size(), 2u);
+  ASSERT_EQ(m_messages.size(), 1);
+  EXPECT_TRUE(m_messages.front().contains(u"modApi.bas"_qs)) << m_messages.front().toStdString();
+  const QString file = m_copy.path(u"Utilitarios/modApi.bas"_qs);
+  const QByteArray onDisk = readBytes(file);
+  m_ide.ui->queueAnswer(ide::mb::No);
+  EXPECT_TRUE(commands().closeProject(project));
+  EXPECT_EQ(m_ide.vbe->projects().size(), 1u);
+  EXPECT_EQ(readBytes(file), onDisk) << "No discards the change";
+
+  ASSERT_TRUE(commands().open(m_copy.path(u"Utilitarios/Utilitarios.vbp"_qs), false));
+  project = m_ide.vbe->project(u"Utilitarios"_qs);
+  project->component(u"modApi"_qs)->codeModule()->InsertLines(1, u"' mudado"_qs);
+  m_ide.ui->queueAnswer(ide::mb::Yes);
+  EXPECT_TRUE(commands().closeProject(project));
+  EXPECT_TRUE(readBytes(file).contains("' mudado\r\n"));
+  // Removing a changed component asks first, and so does closing the window.
+  m_messages.clear();
   auto clientes = component(u"Loja"_qs, u"clsClientes"_qs);
   clientes->codeModule()->InsertLines(1, u"' mudado"_qs);
   m_window->explorer().selectComponent(clientes);
@@ -111,29 +133,6 @@ TEST_F(FilesTest, RemovingAChangedComponentOrClosingTheWindowAsksFirst) {
   EXPECT_TRUE(m_messages.front().contains(u"modPrincipal.bas"_qs));
   m_ide.ui->queueAnswer(ide::mb::No);
   EXPECT_TRUE(m_window->close());
-}
-
-TEST_F(FilesTest, ClosingAProjectWithChangesAsksAndCancelKeepsItNoDiscardsAndYesSaves) {
-  auto project = m_ide.vbe->project(u"Utilitarios"_qs);
-  project->component(u"modApi"_qs)->codeModule()->InsertLines(1, u"' mudado"_qs);
-  m_ide.ui->queueAnswer(ide::mb::Cancel);
-  EXPECT_FALSE(commands().closeProject(project));
-  EXPECT_EQ(m_ide.vbe->projects().size(), 2u);
-  ASSERT_EQ(m_messages.size(), 1);
-  EXPECT_TRUE(m_messages.front().contains(u"modApi.bas"_qs)) << m_messages.front().toStdString();
-  const QString file = m_copy.path(u"Utilitarios/modApi.bas"_qs);
-  const QByteArray onDisk = readBytes(file);
-  m_ide.ui->queueAnswer(ide::mb::No);
-  EXPECT_TRUE(commands().closeProject(project));
-  EXPECT_EQ(m_ide.vbe->projects().size(), 1u);
-  EXPECT_EQ(readBytes(file), onDisk) << "No discards the change";
-
-  ASSERT_TRUE(commands().open(m_copy.path(u"Utilitarios/Utilitarios.vbp"_qs), false));
-  project = m_ide.vbe->project(u"Utilitarios"_qs);
-  project->component(u"modApi"_qs)->codeModule()->InsertLines(1, u"' mudado"_qs);
-  m_ide.ui->queueAnswer(ide::mb::Yes);
-  EXPECT_TRUE(commands().closeProject(project));
-  EXPECT_TRUE(readBytes(file).contains("' mudado\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------------

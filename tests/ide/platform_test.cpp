@@ -19,7 +19,7 @@ namespace {
 using test::settle;
 using test::waitFor;
 
-TEST(QtLoop, TimersFireUntilKilledEvenFromTheirOwnCallback) {
+TEST(QtLoop, TimersFireUntilKilledAndPostedWorkRunsLaterInOrderEvenAfterAThrow) {
   QtEventLoop loop;
   int ticks = 0;
   int id = 0;
@@ -33,10 +33,7 @@ TEST(QtLoop, TimersFireUntilKilledEvenFromTheirOwnCallback) {
   test::waitFor([] { return false; }, 60);
   EXPECT_EQ(ticks, 3);
   EXPECT_FALSE(loop.KillTimer(id));
-}
-
-TEST(QtLoop, PostedWorkRunsLaterInOrderAndAThrowingCallbackDoesNotStopTheLoop) {
-  QtEventLoop loop;
+  // Posted work runs later, in order.
   QStringList order;
   loop.post([&] { order << u"one"_qs; });
   loop.post([&] { order << u"two"_qs; });
@@ -51,7 +48,7 @@ TEST(QtLoop, PostedWorkRunsLaterInOrderAndAThrowingCallbackDoesNotStopTheLoop) {
   EXPECT_TRUE(after);
 }
 
-TEST(QtUi, AQueuedAnswerIsGivenWithoutShowingTheBoxAndTheCursorReturnsTheOneItReplaced) {
+TEST(QtUi, QueuedOrShownBoxesAnswerAndTheCursorReturnsTheOneItReplaced) {
   QtUserInterface ui;
   QStringList seen;
   ui.setMessageObserver([&](const QString& title, const QString& text) { seen << title + u'|' + text; });
@@ -64,13 +61,9 @@ TEST(QtUi, AQueuedAnswerIsGivenWithoutShowingTheBoxAndTheCursorReturnsTheOneItRe
   EXPECT_EQ(ui.setCursor(ide::Cursor::ArrowHourglass), ide::Cursor::Hourglass);
   EXPECT_EQ(ui.setCursor(ide::Cursor::Default), ide::Cursor::ArrowHourglass);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST(QtUi, AShownBoxReturnsTheButtonClicked) {
-  QtUserInterface ui;
+  // A shown box returns the button clicked.
   QWidget parent;
   ui.setDialogParent(&parent);
-  EXPECT_EQ(ui.dialogParent(), &parent);
   QString shownText;
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() != nullptr; }));

@@ -43,7 +43,7 @@ class Colours : public ::testing::Test {
   VbHighlighter& highlighter() { return *m_editor.highlighter(); }
 };
 
-TEST_F(Colours, KeywordsStringsAndCommentsOfALineAndTheOptionsChangeEveryWindowsColours) {
+TEST_F(Colours, ColoursOfALineTheirOptionsAndWhenLinesAreColoured) {
   EXPECT_EQ(rangesOf(highlighter(), u"Dim s As String ' nota"_qs), u"0+3:k 6+2:k 9+6:k 16+6:c"_qs);
   EXPECT_EQ(rangesOf(highlighter(), u"x = \"a\"\"b\" & y"_qs), QString()) << "strings have no colour";
   EXPECT_EQ(rangesOf(highlighter(), u"If x = \"Don't Then"_qs), u"0+18:e"_qs)
@@ -69,9 +69,7 @@ TEST_F(Colours, KeywordsStringsAndCommentsOfALineAndTheOptionsChangeEveryWindows
   EXPECT_EQ(CodeColours::instance().colour(CodeText::Keyword).foreground, QColor(0xff, 0x00, 0x00));
   EXPECT_FALSE(CodeColours::instance().colour(CodeText::Normal).foreground.isValid()) << "Automatic";
   CodeColours::instance().resetToDefaults();
-}
-
-TEST_F(Colours, OnlyTheLinesNearTheViewAreColouredAndAnEditedLineAgainWithTheLinesItContinuesInto) {
+  // Only the lines near the view are coloured until they come into view.
   QStringList lines;
   for (int i = 1; i <= 2000; ++i)
     lines << u"Dim v%1 As Long"_qs.arg(i);
