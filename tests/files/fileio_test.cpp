@@ -43,6 +43,14 @@ bool permissionsApply(const QString& unreadablePath) {
   return !probe.open(QIODevice::ReadOnly);
 }
 
+/// Expects `action` to throw an access error whose description starts with `start` and gives the reason.
+void expectAccessError(const std::function<void()>& action, const QString& start) {
+  const ide::Error error = expectError(action);
+  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
+  EXPECT_TRUE(error.description().startsWith(start)) << error.what();
+  EXPECT_GT(error.description().size(), start.size()) << "the reason is given";
+}
+
 class FileIoTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_directory.isValid()); }
@@ -64,39 +72,34 @@ TEST_F(FileIoTest, ReadsAndWritesFilesAndFailuresNameThePathAndTheReason) {
   EXPECT_EQ(readPlainFile(path("Class1.cls")), QByteArray("new\r\n"));
   EXPECT_EQ(QDir(m_directory.path()).entryList(QDir::Files),
             (QStringList{u"Class1.cls"_qs, u"empty.bas"_qs, u"Module1.bas"_qs, u"New.bas"_qs}));
-  // Failures name the path and the reason, and a failed write keeps the old file.
+  // Failures name the path and the reason.
   ASSERT_TRUE(QDir(m_directory.path()).mkdir(u"Forms"_qs));
   const QString missing = path("Missing.bas");
   ide::Error error = expectError([&] { readFileBytes(missing); });
   EXPECT_EQ(error.number(), ide::err::FileNotFound);
   EXPECT_EQ(error.description(), u"File not found: "_qs + missing);
 
-  // A folder read as a file, a file written into a folder that is not there; where permission bits bind
-  // (not for root), an unreadable file and a folder that may not be written into.
+  // A folder read as a file, a file written into a folder that is not there.
+  expectAccessError([&] { readFileBytes(path("Forms")); }, u"Cannot read %1: "_qs.arg(path("Forms")));
   const QString target = path("NoSuchFolder/Module1.bas");
+  expectAccessError([&] { writeFileAtomically(target, "x"); }, u"Cannot write %1: "_qs.arg(target));
+}
+
+TEST_F(FileIoTest, AnUnreadableFileAndAFolderThatMayNotBeWrittenIntoFailAndKeepTheOldFile) {
   const QString locked = path("Locked.frm");
   const QString readOnly = path("Forms/Form1.frm");
+  ASSERT_TRUE(QDir(m_directory.path()).mkdir(u"Forms"_qs));
   writePlainFile(locked, "VERSION 5.00\r\n");
   writePlainFile(readOnly, "old\r\n");
   ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+  if (!permissionsApply(locked)) GTEST_SKIP() << "permission bits do not apply to this user (root)";
+  expectAccessError([&] { readFileBytes(locked); }, u"Cannot read %1: "_qs.arg(locked));
   ASSERT_TRUE(QFile::setPermissions(path("Forms"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  const bool bound = permissionsApply(locked);
-  const std::pair<std::function<void()>, QString> cases[] = {
-      {[&] { readFileBytes(path("Forms")); }, u"Cannot read %1: "_qs.arg(path("Forms"))},
-      {[&] { writeFileAtomically(target, "x"); }, u"Cannot write %1: "_qs.arg(target)},
-      {[&] { readFileBytes(locked); }, u"Cannot read %1: "_qs.arg(locked)},
-      {[&] { writeFileAtomically(readOnly, "new\r\n"); }, u"Cannot write %1: "_qs.arg(readOnly)}};
-  for (std::size_t i = 0; i < (bound ? 4u : 2u); ++i) {
-    error = expectError(cases[i].first);
-    EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-    EXPECT_TRUE(error.description().startsWith(cases[i].second)) << error.what();
-    EXPECT_GT(error.description().size(), cases[i].second.size()) << "the reason is given";
-  }
+  expectAccessError([&] { writeFileAtomically(readOnly, "new\r\n"); }, u"Cannot write %1: "_qs.arg(readOnly));
   QFile::setPermissions(path("Forms"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(readPlainFile(readOnly), QByteArray("old\r\n"));
   EXPECT_EQ(QDir(path("Forms")).entryList(QDir::Files), QStringList{u"Form1.frm"_qs});
-  if (!bound) GTEST_SKIP() << "permission bits do not apply to this user (root)";
 }
 
 TEST(FileWriteBatchTest, FilesAddedTogetherAreAllOrNothing) {
