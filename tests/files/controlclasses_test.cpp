@@ -17,7 +17,7 @@ namespace {
 
 // --- Tables ----------------------------------------------------------------------------------------------
 
-TEST(ControlClassesTest, FindsClassesAndPropertiesCaseInsensitively) {
+TEST(ControlClassesTest, FindsClassesAndPropertiesCaseInsensitivelyAndTablesAreConsistent) {
   const ControlClassInfo* textBox = findControlClass(u"VB.TextBox");
   ASSERT_NE(textBox, nullptr);
   EXPECT_EQ(textBox->className, u"VB.TextBox");
@@ -40,12 +40,9 @@ TEST(ControlClassesTest, FindsClassesAndPropertiesCaseInsensitively) {
   const PropertyInfo& borderStyle = *findPropertyInfo(u"Form", u"BorderStyle");
   EXPECT_EQ(valueName(borderStyle, 3), u"Fixed Dialog");
   EXPECT_EQ(valueName(borderStyle, 6), u"") << "not a listed value";
-}
-
-// Every entry's default has the type its property declares, enumerated defaults are listed values, each
-// default written as the IDE writes it reads back as itself, and no property is listed twice: the reader
-// reports these defaults for every property a file leaves out.
-TEST(ControlClassesTest, TablesAreConsistent) {
+  // Every entry's default has the type its property declares, enumerated defaults are listed values, each
+  // default written as the IDE writes it reads back as itself, and no property is listed twice: the reader
+  // reports these defaults for every property a file leaves out.
   const std::map<PropertyType, int> typeIds = {
       {PropertyType::String, QMetaType::QString}, {PropertyType::Boolean, QMetaType::Bool},
       {PropertyType::Integer, QMetaType::Short},  {PropertyType::Long, QMetaType::Int},

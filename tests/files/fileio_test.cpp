@@ -43,6 +43,14 @@ bool permissionsApply(const QString& unreadablePath) {
   return !probe.open(QIODevice::ReadOnly);
 }
 
+/// Expects `action` to throw an access error whose description starts with `start` and gives the reason.
+void expectAccessError(const std::function<void()>& action, const QString& start) {
+  const ide::Error error = expectError(action);
+  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
+  EXPECT_TRUE(error.description().startsWith(start)) << error.what();
+  EXPECT_GT(error.description().size(), start.size()) << "the reason is given";
+}
+
 class FileIoTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_directory.isValid()); }
@@ -51,72 +59,47 @@ class FileIoTest : public ::testing::Test {
   QTemporaryDir m_directory;
 };
 
-TEST_F(FileIoTest, ReadsTheBytesAsTheyAre) {
+TEST_F(FileIoTest, ReadsAndWritesFilesAndFailuresNameThePathAndTheReason) {
   const QByteArray bytes("Attribute VB_Name = \"Module1\"\r\n\xE7\xE3o\r\n\x81\x00\xFF", 39);
   writePlainFile(path("Module1.bas"), bytes);
   EXPECT_EQ(readFileBytes(path("Module1.bas")), bytes);
   writePlainFile(path("empty.bas"), {});
   EXPECT_TRUE(readFileBytes(path("empty.bas")).isEmpty());
-}
-
-TEST_F(FileIoTest, FailuresNameThePathAndTheReason) {
+  writeFileAtomically(path("New.bas"), "Attribute VB_Name = \"New\"\r\n");
+  EXPECT_EQ(readPlainFile(path("New.bas")), QByteArray("Attribute VB_Name = \"New\"\r\n"));
+  writePlainFile(path("Class1.cls"), "old content that is longer than the new one\r\n");
+  writeFileAtomically(path("Class1.cls"), "new\r\n");
+  EXPECT_EQ(readPlainFile(path("Class1.cls")), QByteArray("new\r\n"));
+  EXPECT_EQ(QDir(m_directory.path()).entryList(QDir::Files),
+            (QStringList{u"Class1.cls"_qs, u"empty.bas"_qs, u"Module1.bas"_qs, u"New.bas"_qs}));
+  // Failures name the path and the reason.
   ASSERT_TRUE(QDir(m_directory.path()).mkdir(u"Forms"_qs));
   const QString missing = path("Missing.bas");
   ide::Error error = expectError([&] { readFileBytes(missing); });
   EXPECT_EQ(error.number(), ide::err::FileNotFound);
   EXPECT_EQ(error.description(), u"File not found: "_qs + missing);
 
-  error = expectError([&] { readFileBytes(path("Forms")); });
-  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-  EXPECT_TRUE(error.description().startsWith(u"Cannot read %1: "_qs.arg(path("Forms")))) << error.what();
-
+  // A folder read as a file, a file written into a folder that is not there.
+  expectAccessError([&] { readFileBytes(path("Forms")); }, u"Cannot read %1: "_qs.arg(path("Forms")));
   const QString target = path("NoSuchFolder/Module1.bas");
-  error = expectError([&] { writeFileAtomically(target, "x"); });
-  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-  EXPECT_TRUE(error.description().startsWith(u"Cannot write %1: "_qs.arg(target))) << error.what();
+  expectAccessError([&] { writeFileAtomically(target, "x"); }, u"Cannot write %1: "_qs.arg(target));
 }
 
-TEST_F(FileIoTest, UnreadableFileIsAccessError) {
+TEST_F(FileIoTest, AnUnreadableFileAndAFolderThatMayNotBeWrittenIntoFailAndKeepTheOldFile) {
   const QString locked = path("Locked.frm");
+  const QString readOnly = path("Forms/Form1.frm");
+  ASSERT_TRUE(QDir(m_directory.path()).mkdir(u"Forms"_qs));
   writePlainFile(locked, "VERSION 5.00\r\n");
+  writePlainFile(readOnly, "old\r\n");
   ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
   if (!permissionsApply(locked)) GTEST_SKIP() << "permission bits do not apply to this user (root)";
-  const ide::Error error = expectError([&] { readFileBytes(locked); });
-  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-  EXPECT_TRUE(error.description().startsWith(u"Cannot read "_qs + locked + u": "_qs)) << error.what();
-  EXPECT_GT(error.description().size(), (u"Cannot read "_qs + locked + u": "_qs).size())
-      << "the reason is given";
-}
-
-TEST_F(FileIoTest, WriteCreatesOrReplacesAFileAndLeavesNoTemporaryFile) {
-  writeFileAtomically(path("New.bas"), "Attribute VB_Name = \"New\"\r\n");
-  EXPECT_EQ(readPlainFile(path("New.bas")), QByteArray("Attribute VB_Name = \"New\"\r\n"));
-  writePlainFile(path("Class1.cls"), "old content that is longer than the new one\r\n");
-  writeFileAtomically(path("Class1.cls"), "new\r\n");
-  EXPECT_EQ(readPlainFile(path("Class1.cls")), QByteArray("new\r\n"));
-  EXPECT_EQ(QDir(m_directory.path()).entryList(QDir::Files), (QStringList{u"Class1.cls"_qs, u"New.bas"_qs}));
-}
-
-TEST_F(FileIoTest, WriteIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {
-  const QString subdirectory = path("ReadOnly");
-  ASSERT_TRUE(QDir(m_directory.path()).mkdir(u"ReadOnly"_qs));
-  const QString target = subdirectory + u"/Form1.frm"_qs;
-  writePlainFile(target, "old\r\n");
-  ASSERT_TRUE(QFile::setPermissions(subdirectory, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  const bool bound = !QFile(subdirectory + u"/probe"_qs).open(QIODevice::WriteOnly);
-  if (!bound) {
-    QFile::remove(subdirectory + u"/probe"_qs);
-    QFile::setPermissions(subdirectory,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    GTEST_SKIP() << "permission bits do not apply to this user (root)";
-  }
-  const ide::Error error = expectError([&] { writeFileAtomically(target, "new\r\n"); });
-  QFile::setPermissions(subdirectory,
+  expectAccessError([&] { readFileBytes(locked); }, u"Cannot read %1: "_qs.arg(locked));
+  ASSERT_TRUE(QFile::setPermissions(path("Forms"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  expectAccessError([&] { writeFileAtomically(readOnly, "new\r\n"); }, u"Cannot write %1: "_qs.arg(readOnly));
+  QFile::setPermissions(path("Forms"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  EXPECT_EQ(error.number(), ide::err::PathFileAccessError);
-  EXPECT_TRUE(error.description().startsWith(u"Cannot write "_qs + target + u": "_qs)) << error.what();
-  EXPECT_EQ(readPlainFile(target), QByteArray("old\r\n"));
-  EXPECT_EQ(QDir(subdirectory).entryList(QDir::Files), QStringList{u"Form1.frm"_qs});
+  EXPECT_EQ(readPlainFile(readOnly), QByteArray("old\r\n"));
+  EXPECT_EQ(QDir(path("Forms")).entryList(QDir::Files), QStringList{u"Form1.frm"_qs});
 }
 
 TEST(FileWriteBatchTest, FilesAddedTogetherAreAllOrNothing) {

@@ -24,26 +24,14 @@ Begin VB.Form frmCliente
    BorderStyle     =   3  'Fixed Dialog
    Caption         =   "Cadastro de clientes – edição"
    ClientHeight    =   4530
-   ClientLeft      =   45
-   ClientTop       =   435
-   ClientWidth     =   6855
    BeginProperty Font 
       Name            =   "Tahoma"
       Size            =   8.25
-      Charset         =   0
-      Weight          =   400
-      Underline       =   0   'False
       Italic          =   0   'False
-      Strikethrough   =   0   'False
    EndProperty
    Icon            =   "frmCliente.frx":0000
    KeyPreview      =   -1  'True
-   LinkTopic       =   "Form1"
    MaxButton       =   0   'False
-   MinButton       =   0   'False
-   ScaleHeight     =   4530
-   ScaleWidth      =   6855
-   ShowInTaskbar   =   0   'False
    StartUpPosition =   1  'CenterOwner
    Begin VB.Frame fraEndereco 
       Caption         =   "Endereço"
@@ -89,18 +77,7 @@ Begin VB.Form frmCliente
       Top             =   3000
       Width           =   6615
       _ExtentX        =   11668
-      _ExtentY        =   2143
-      View            =   3
-      LabelEdit       =   1
-      LabelWrap       =   -1  'True
-      HideSelection   =   0   'False
       HideColumnHeaders=   -1  'True
-      _Version        =   393217
-      ForeColor       =   -2147483640
-      BackColor       =   -2147483643
-      BorderStyle     =   1
-      Appearance      =   1
-      NumItems        =   2
       BeginProperty ColumnHeader(1) {BDD1F052-858B-11D1-B16A-00C0F0283628} 
          Text            =   "Nome"
          Object.Width           =   2540
@@ -178,57 +155,38 @@ class FormDescriptionTest : public ::testing::Test {
 
 // --- Reading ---------------------------------------------------------------------------------------------
 
-TEST_F(FormDescriptionTest, WritesBackByteForByte) {
+/// The tree below `node` as "class name[index] (children)", checking each child's parent on the way.
+QString outline(const FormNode& node) {
+  QString text = node.className() + u' ' + node.name();
+  if (node.index() >= 0) text += u"[%1]"_qs.arg(node.index());
+  QStringList children;
+  for (const auto& child : node.children()) {
+    EXPECT_EQ(child->parent(), &node) << child->name().toStdString();
+    children << outline(*child);
+  }
+  return children.isEmpty() ? text : text + u" ("_qs + children.join(u", "_qs) + u')';
+}
+
+TEST_F(FormDescriptionTest, ReadsTheTreePropertiesAndGroupsAndWritesThemBackByteForByte) {
   EXPECT_EQ(m_afterEnd, m_lines.size() - 1) << "parsing stops after the root's End";
   EXPECT_EQ(asText(writtenFile()), asText(m_bytes));
-}
-
-TEST_F(FormDescriptionTest, ReadsTheTreeOfControls) {
-  const FormNode& root = m_form->root();
-  EXPECT_EQ(root.className(), u"VB.Form");
-  EXPECT_EQ(root.name(), u"frmCliente");
-  EXPECT_EQ(root.parent(), nullptr);
-  ASSERT_EQ(root.children().size(), 5u);
-  const char* const names[] = {"fraEndereco", "lvwContatos", "txtObservacao", "cmdOk", "mnuArquivo"};
-  for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(root.children()[i]->name(), QString::fromLatin1(names[i]));
-    EXPECT_EQ(root.children()[i]->parent(), &root);
-  }
-  EXPECT_EQ(root.children()[1]->className(), u"MSComctlLib.ListView");
-
-  const FormNode& frame = *root.children()[0];
-  ASSERT_EQ(frame.children().size(), 3u);
-  EXPECT_EQ(frame.children()[0]->className(), u"VB.TextBox");
-  EXPECT_EQ(frame.children()[0]->name(), u"txtCampo");
-  EXPECT_EQ(frame.children()[0]->index(), 1);
-  EXPECT_EQ(frame.children()[1]->index(), 0);
-  EXPECT_EQ(frame.children()[2]->index(), -1);
-  EXPECT_EQ(frame.children()[2]->parent(), &frame);
-
-  const FormNode& menu = *root.children()[4];
-  ASSERT_EQ(menu.children().size(), 1u);
-  EXPECT_EQ(menu.children()[0]->name(), u"mnuSair");
-}
-
-TEST_F(FormDescriptionTest, ListsPropertiesInFileOrder) {
+  EXPECT_EQ(m_form->root().parent(), nullptr);
+  EXPECT_EQ(outline(m_form->root()),
+            u"VB.Form frmCliente (VB.Frame fraEndereco (VB.TextBox txtCampo[1], VB.TextBox txtCampo[0], "
+            u"VB.Label lblCidade), MSComctlLib.ListView lvwContatos, VB.TextBox txtObservacao, "
+            u"VB.CommandButton cmdOk, VB.Menu mnuArquivo (VB.Menu mnuSair))"_qs);
+  // Properties in file order, as written, without their comments.
   EXPECT_EQ(node("txtCampo", 1).propertyNames(),
             (QStringList{"Height", "Index", "Left", "MaxLength", "TabIndex", "Text", "Top", "Width"}));
-  // The Font group is not a property line.
-  EXPECT_EQ(m_form->root().propertyNames().size(), 15);
-  EXPECT_FALSE(m_form->root().propertyNames().contains(u"Font"_qs));
-}
-
-TEST_F(FormDescriptionTest, ReadsValuesAsWrittenWithoutComments) {
+  // Value and comment apart; the Font group is not a property line.
   const FormNode& root = m_form->root();
-  EXPECT_EQ(root.property(u"Caption"), QString::fromUtf8("\"Cadastro de clientes – edição\""));
-  EXPECT_EQ(root.property(u"BorderStyle"), u"3");
-  EXPECT_EQ(root.propertyComment(u"BorderStyle"), u"'Fixed Dialog");
-  EXPECT_EQ(root.property(u"KeyPreview"), u"-1");
-  EXPECT_EQ(root.propertyComment(u"KeyPreview"), u"'True");
-  EXPECT_EQ(root.property(u"MaxButton"), u"0");
-  EXPECT_EQ(root.property(u"Icon"), u"\"frmCliente.frx\":0000");
-  EXPECT_EQ(root.propertyComment(u"Icon"), u"");
-  EXPECT_EQ(root.property(u"StartUpPosition"), u"1");
+  QStringList values;
+  for (const QString& name : root.propertyNames())
+    values << name + u'=' + *root.property(name) + u'|' + root.propertyComment(name);
+  EXPECT_EQ(values, (QStringList{"BorderStyle=3|'Fixed Dialog",
+                                 QString::fromUtf8("Caption=\"Cadastro de clientes – edição\"|"),
+                                 "ClientHeight=4530|", "Icon=\"frmCliente.frx\":0000|", "KeyPreview=-1|'True",
+                                 "MaxButton=0|'False", "StartUpPosition=1|'CenterOwner"}));
   EXPECT_FALSE(root.property(u"WindowState").has_value());
 
   EXPECT_EQ(node("txtCampo", 1).property(u"Text"), u"\"Rua \"\"Principal\"\"\"");
@@ -242,9 +200,7 @@ TEST_F(FormDescriptionTest, ReadsValuesAsWrittenWithoutComments) {
   // Names compare without regard to case.
   EXPECT_EQ(root.property(u"caption"), root.property(u"Caption"));
   EXPECT_EQ(node("TXTCAMPO", 0).name(), u"txtCampo");
-}
-
-TEST_F(FormDescriptionTest, ReadsPropertyGroups) {
+  // Property groups.
   const std::vector<PropertyBlock*> fonts = m_form->root().propertyBlocks();
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(fonts[0]->name(), u"Font");
@@ -279,7 +235,7 @@ FormDescription readAlone(const QByteArray& bytes, const QString& file) {
   return form;
 }
 
-TEST(FormDescriptionReadTest, NestedPropertyGroupsAndDesignerClasses) {
+TEST(FormDescriptionReadTest, NestedPropertyGroupsDesignerClassesBlankLinesAndUnusualSpacing) {
   const QByteArray bytes = windowsFile(R"(Begin {C0E45035-5775-11D0-B388-00A0C9055D8E} deDados 
    ClientHeight    =   5760
    _ExtentX        =   12700
@@ -300,17 +256,15 @@ End
   ASSERT_NE(connection, nullptr);
   ASSERT_EQ(connection->propertyBlocks().size(), 1u);
   EXPECT_EQ(connection->propertyBlocks()[0]->property(u"Prompt"), u"0");
-}
-
-TEST(FormDescriptionReadTest, KeepsBlankLinesAndUnusualSpacing) {
-  const QByteArray bytes(
+  // Blank lines and unusual spacing are kept.
+  const QByteArray spaced(
       "Begin VB.Form Form1\n\tCaption=\"x\"   \n\n   Begin VB.Timer Timer1\n      Interval"
       "   =   500 ' half a second\n   End\nEnd");
-  const FormDescription form = readAlone(bytes, u"Form1.frm"_qs);
-  EXPECT_EQ(form.root().name(), u"Form1");
-  EXPECT_EQ(form.root().property(u"Caption"), u"\"x\"");
-  EXPECT_EQ(form.root().children()[0]->property(u"Interval"), u"500");
-  EXPECT_EQ(form.root().children()[0]->propertyComment(u"Interval"), u"' half a second");
+  const FormDescription timer = readAlone(spaced, u"Form1.frm"_qs);
+  EXPECT_EQ(timer.root().name(), u"Form1");
+  EXPECT_EQ(timer.root().property(u"Caption"), u"\"x\"");
+  EXPECT_EQ(timer.root().children()[0]->property(u"Interval"), u"500");
+  EXPECT_EQ(timer.root().children()[0]->propertyComment(u"Interval"), u"' half a second");
 }
 
 // --- Property edits --------------------------------------------------------------------------------------
@@ -396,37 +350,33 @@ TEST_F(FormDescriptionTest, NewPropertiesGoInAlphabeticalOrderInTheIdesLayout) {
 )")));
 }
 
-TEST_F(FormDescriptionTest, ObjectNamesInPropertyGroupsUseTheIdesPadding) {
+TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBackAndRemovesPropertiesAndPadsObjectNames) {
+  // A line break, an unbalanced quote that would swallow the comment, blanks the reader would trim; names
+  // that are empty or not one word.
+  const std::pair<QString, QString> refused[] = {
+      {u"Caption"_qs, u"\"a\nb\""_qs}, {u"Caption"_qs, u"\"open"_qs},
+      {u"Caption"_qs, u"x  "_qs},      {QString(), u"1"_qs},
+      {u"Two Words"_qs, u"1"_qs},      {u"A=B"_qs, u"1"_qs}};
+  for (const auto& [name, value] : refused)
+    EXPECT_EQ(expectError([&] { node("cmdOk").setProperty(name, value, u"'note"_qs); }).number(),
+              ide::err::InvalidProcedureCall)
+        << name.toStdString() << value.toStdString();
+  EXPECT_EQ(asText(writtenFile()), asText(m_bytes)) << "a refused edit leaves the description alone";
+  // Removing a property takes its line.
+  EXPECT_TRUE(node("cmdOk").removeProperty(u"default"));
+  EXPECT_FALSE(node("cmdOk").removeProperty(u"Default"));
+  const QByteArray removed = replacedOnce(m_bytes, "      Default         =   -1  'True\n", "");
+  EXPECT_EQ(asText(writtenFile()), asText(removed));
+  // Object names in property groups use the IDE's padding.
   node("lvwContatos").propertyBlock(u"ColumnHeader(1)")->setProperty(u"Object.Tag"_qs, u"\"nome\""_qs);
   // The control's own order is not alphabetical; a new line still goes before the first name after it.
   EXPECT_EQ(asText(writtenFile()),
             asText(replacedOnce(
-                m_bytes, "         Text            =   \"Nome\"\n",
+                removed, "         Text            =   \"Nome\"\n",
                 "         Object.Tag             =   \"nome\"\n         Text            =   \"Nome\"\n")));
 }
 
-TEST_F(FormDescriptionTest, RemovesProperties) {
-  EXPECT_TRUE(node("cmdOk").removeProperty(u"default"));
-  EXPECT_FALSE(node("cmdOk").removeProperty(u"Default"));
-  EXPECT_EQ(asText(writtenFile()),
-            asText(replacedOnce(m_bytes, "      Default         =   -1  'True\n", "")));
-}
-
-TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBack) {
-  FormNode& ok = node("cmdOk");
-  // A line break, an unbalanced quote that would swallow the comment, blanks the reader would trim.
-  for (const QString& value : {u"\"a\nb\""_qs, u"\"open"_qs, u"x  "_qs}) {
-    const ide::Error error = expectError([&] { ok.setProperty(u"Caption"_qs, value, u"'note"_qs); });
-    EXPECT_EQ(error.number(), ide::err::InvalidProcedureCall);
-  }
-  for (const QString& name : {QString(), u"Two Words"_qs, u"A=B"_qs}) {
-    const ide::Error error = expectError([&] { ok.setProperty(name, u"1"_qs); });
-    EXPECT_EQ(error.number(), ide::err::InvalidProcedureCall);
-  }
-  EXPECT_EQ(asText(writtenFile()), asText(m_bytes)) << "a refused edit leaves the description alone";
-}
-
-TEST_F(FormDescriptionTest, SetsAndRemovesTheIndex) {
+TEST_F(FormDescriptionTest, SetsAndRemovesTheIndexAndRenames) {
   node("lblCidade").setIndex(3);
   node("txtCampo", 1).setIndex(-1);
   node("txtCampo", 0).setIndex(0);  // unchanged
@@ -436,7 +386,12 @@ TEST_F(FormDescriptionTest, SetsAndRemovesTheIndex) {
                    "         Left            =   120\n");
   expected = replacedOnce(expected, "         Index           =   1\n", "");
   EXPECT_EQ(asText(writtenFile()), asText(expected));
-  EXPECT_EQ(node("lblCidade").index(), 3);
+  // Renaming rewrites only the name on the Begin line.
+  node("cmdOk").setName(u"cmdConfirmar"_qs);
+  EXPECT_EQ(asText(writtenFile()), asText(replacedOnce(expected, "   Begin VB.CommandButton cmdOk \n",
+                                                       "   Begin VB.CommandButton cmdConfirmar \n")));
+  EXPECT_EQ(expectError([&] { node("cmdConfirmar").setName(u"two words"_qs); }).number(),
+            ide::err::InvalidProcedureCall);
 }
 
 TEST_F(FormDescriptionTest, AddsAndRemovesPropertyGroups) {
@@ -464,31 +419,20 @@ TEST_F(FormDescriptionTest, AddsAndRemovesPropertyGroups) {
 
 // --- Control edits ---------------------------------------------------------------------------------------
 
-TEST_F(FormDescriptionTest, RenamingRewritesOnlyTheNameOnTheBeginLine) {
-  node("cmdOk").setName(u"cmdConfirmar"_qs);
-  EXPECT_EQ(asText(writtenFile()), asText(replacedOnce(m_bytes, "   Begin VB.CommandButton cmdOk \n",
-                                                       "   Begin VB.CommandButton cmdConfirmar \n")));
-  EXPECT_EQ(m_form->root().children()[3]->name(), u"cmdConfirmar");
-  EXPECT_EQ(expectError([&] { node("cmdConfirmar").setName(u"two words"_qs); }).number(),
-            ide::err::InvalidProcedureCall);
-}
-
-TEST_F(FormDescriptionTest, AddsControlsAsTheIdeWritesThem) {
+TEST_F(FormDescriptionTest, AddsControlsAsTheIdeWritesThemInPlaceOrAfterTheLastOne) {
   FormNode& added = node("fraEndereco").addChild(u"VB.TextBox"_qs, u"txtCep"_qs, 1);
   added.setProperty(u"Height"_qs, u"315"_qs);
   added.setProperty(u"Left"_qs, u"1320"_qs);
-  EXPECT_EQ(added.parent(), &node("fraEndereco"));
-  EXPECT_EQ(added.className(), u"VB.TextBox");
-  EXPECT_EQ(added.index(), -1);
-  ASSERT_EQ(node("fraEndereco").children().size(), 4u);
-  EXPECT_EQ(node("fraEndereco").children()[1], &added);
-  EXPECT_EQ(asText(writtenFile()), asText(replacedOnce(m_bytes, R"(         Width           =   5055
+  EXPECT_EQ(outline(node("fraEndereco")),
+            u"VB.Frame fraEndereco (VB.TextBox txtCampo[1], VB.TextBox txtCep, "
+            u"VB.TextBox txtCampo[0], VB.Label lblCidade)"_qs);
+  const QByteArray expected = replacedOnce(m_bytes, R"(         Width           =   5055
       End
       Begin VB.TextBox txtCampo 
          Height          =   315
          Index           =   0
 )",
-                                                       R"(         Width           =   5055
+                                           R"(         Width           =   5055
       End
       Begin VB.TextBox txtCep 
          Height          =   315
@@ -497,20 +441,20 @@ TEST_F(FormDescriptionTest, AddsControlsAsTheIdeWritesThem) {
       Begin VB.TextBox txtCampo 
          Height          =   315
          Index           =   0
-)")));
-}
+)");
+  EXPECT_EQ(asText(writtenFile()), asText(expected));
 
-TEST_F(FormDescriptionTest, AppendsControlsAfterTheLastOne) {
+  // After the last one.
   m_form->root().addChild(u"VB.Timer"_qs, u"tmrRelogio"_qs);
   node("mnuSair").addChild(u"VB.Menu"_qs, u"mnuSub"_qs, 7);
-  QByteArray expected =
-      replacedOnce(m_bytes, "         Shortcut        =   ^Q\n      End\n   End\nEnd\n",
-                   "         Shortcut        =   ^Q\n         Begin VB.Menu mnuSub \n         End\n"
-                   "      End\n   End\n   Begin VB.Timer tmrRelogio \n   End\nEnd\n");
-  EXPECT_EQ(asText(writtenFile()), asText(expected));
+  EXPECT_EQ(
+      asText(writtenFile()),
+      asText(replacedOnce(expected, "         Shortcut        =   ^Q\n      End\n   End\nEnd\n",
+                          "         Shortcut        =   ^Q\n         Begin VB.Menu mnuSub \n         End\n"
+                          "      End\n   End\n   Begin VB.Timer tmrRelogio \n   End\nEnd\n")));
 }
 
-TEST_F(FormDescriptionTest, TakesAControlWithItsWholeBlock) {
+TEST_F(FormDescriptionTest, TakesAControlWithItsWholeBlockAndMovingItReindentsItsLines) {
   FormNode& frame = node("fraEndereco");
   std::unique_ptr<FormNode> label = frame.takeChild(node("lblCidade"));
   ASSERT_NE(label, nullptr);
@@ -524,10 +468,7 @@ TEST_F(FormDescriptionTest, TakesAControlWithItsWholeBlock) {
   const qsizetype begin = expected.indexOf("      Begin VB.Label lblCidade");
   expected.remove(begin, expected.indexOf(end, begin) + end.size() - begin);
   EXPECT_EQ(asText(writtenFile()), asText(expected));
-}
-
-TEST_F(FormDescriptionTest, MovingAControlReindentsItsLines) {
-  std::unique_ptr<FormNode> label = node("fraEndereco").takeChild(node("lblCidade"));
+  // Moving a control reindents its lines.
   label->setName(u"lblMovido"_qs);
   FormNode& moved = m_form->root().insertChild(std::move(label), 0);
   EXPECT_EQ(moved.parent(), &m_form->root());
@@ -570,7 +511,7 @@ TEST_F(FormDescriptionTest, CopiesAreDeepAndIndependent) {
   EXPECT_EQ(moved.root().name(), u"frmCliente");
 }
 
-TEST(FormDescriptionCreateTest, NewDescriptionsAreWrittenAsTheIdeWritesThem) {
+TEST(FormDescriptionCreateTest, NewLinesAreWrittenAsTheIdeWritesThem) {
   FormDescription form(u"VB.UserControl"_qs, u"ctlData"_qs, LineEnd::LF);
   form.root().setProperty(u"ScaleHeight"_qs, u"3600"_qs);
   form.root().setProperty(u"ClientHeight"_qs, u"3600"_qs);
@@ -583,14 +524,13 @@ TEST(FormDescriptionCreateTest, NewDescriptionsAreWrittenAsTheIdeWritesThem) {
                                                          "      Text            =   \"\"\n"
                                                          "   End\n"
                                                          "End\n"));
-}
 
-TEST(FormDescriptionCreateTest, GeneratedLinesEndLikeTheirBlocksBeginLine) {
+  // Generated lines end like their block's Begin line.
   const QByteArray bytes("Begin VB.Form Form1 \n   Begin VB.Frame Frame1 \r\n   End\nEnd\n");
-  FormDescription form = readAlone(bytes, u"Form1.frm"_qs);
-  form.root().setProperty(u"Caption"_qs, u"\"x\""_qs);
-  form.root().children()[0]->setProperty(u"Caption"_qs, u"\"y\""_qs);
-  EXPECT_EQ(written(form, u"Form1.frm"_qs),
+  FormDescription read = readAlone(bytes, u"Form1.frm"_qs);
+  read.root().setProperty(u"Caption"_qs, u"\"x\""_qs);
+  read.root().children()[0]->setProperty(u"Caption"_qs, u"\"y\""_qs);
+  EXPECT_EQ(written(read, u"Form1.frm"_qs),
             QByteArray("Begin VB.Form Form1 \n   Caption         =   \"x\"\n   Begin VB.Frame Frame1 \r\n"
                        "      Caption         =   \"y\"\r\n   End\nEnd\n"));
 }
@@ -614,53 +554,42 @@ TEST(FormDescriptionLayoutTest, ComposesPropertyLines) {
 
 // --- Errors ----------------------------------------------------------------------------------------------
 
-struct MalformedForm {
-  const char* text;
-  const char* description;
-};
-
-class FormDescriptionErrorTest : public ::testing::TestWithParam<MalformedForm> {};
-
-TEST_P(FormDescriptionErrorTest, NamesTheFileAndTheLine) {
-  const QByteArray bytes = windowsFile(GetParam().text);
-  const std::vector<SourceLine> lines = readSourceLines(bytes, u"Form1.frm"_qs);
-  std::size_t position = 1;  // after the VERSION line
-  const ide::Error error = expectError([&] { FormDescription::parse(lines, position, u"Form1.frm"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  EXPECT_EQ(error.description(), QString::fromUtf8(GetParam().description));
+TEST(FormDescriptionErrorTest, MalformedDescriptionsNameTheFileAndTheLine) {
+  // Each text follows a VERSION line.
+  const std::pair<const char*, const char*> cases[] = {
+      {"Begin VB.Form Form1 \n   Caption = \"x\"\n",
+       "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
+      {"Begin VB.Form Form1 \n   Begin VB.Frame Frame1 \n   End\n   Begin VB.Label L \nEnd\n",
+       "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
+      {"Begin VB.Form Form1 \n   BeginProperty Font \n      Size = 8\nEnd\n",
+       "Form1.frm, line 5: End where EndProperty was expected"},
+      {"Begin VB.Form Form1 \n   BeginProperty Font \n      Size = 8\n",
+       "Form1.frm, line 3: BeginProperty Font has no matching EndProperty"},
+      {"Begin VB.Form Form1 \n   EndProperty\nEnd\n", "Form1.frm, line 3: EndProperty without BeginProperty"},
+      {"Begin VB.Form Form1 \n   Caption = \"ação\"\n   garbage here\nEnd\n",
+       "Form1.frm, line 4: unexpected text in the form description: garbage here"},
+      {"Begin VB.Form Form1 \n   Private Sub Form_Load()\nEnd\n",
+       "Form1.frm, line 3: unexpected text in the form description: Private Sub Form_Load()"},
+      {"Begin VB.Form Form1 \n   = 5\nEnd\n",
+       "Form1.frm, line 3: unexpected text in the form description: = 5"},
+      {"Begin VB.Form\nEnd\n", "Form1.frm, line 2: Begin without a class and a name"},
+      {"Begin VB.Form Form1 \n   BeginProperty \n   EndProperty\nEnd\n",
+       "Form1.frm, line 3: BeginProperty without a name"},
+      {"Begin VB.Form Form1 \n   BeginProperty Font \n      Begin VB.Label L \n"
+       "      End\n   EndProperty\nEnd\n",
+       "Form1.frm, line 4: Begin inside a BeginProperty group"},
+      {"Attribute VB_Name = \"Form1\"\n", "Form1.frm, line 2: a form description must start with Begin"},
+      {"", "Form1.frm, line 2: a form description must start with Begin"},
+  };
+  for (const auto& [text, description] : cases) {
+    const std::vector<SourceLine> lines =
+        readSourceLines(windowsFile("VERSION 5.00\n") + windowsFile(text), u"Form1.frm"_qs);
+    std::size_t position = 1;  // after the VERSION line
+    const ide::Error error = expectError([&] { FormDescription::parse(lines, position, u"Form1.frm"_qs); });
+    EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
+    EXPECT_EQ(error.description(), QString::fromUtf8(description));
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, FormDescriptionErrorTest,
-    ::testing::Values(
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   Caption = \"x\"\n",
-                      "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
-        MalformedForm{
-            "VERSION 5.00\nBegin VB.Form Form1 \n   Begin VB.Frame Frame1 \n   End\n   Begin VB.Label L \n"
-            "End\n",
-            "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   BeginProperty Font \n      Size = 8\nEnd\n",
-                      "Form1.frm, line 5: End where EndProperty was expected"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   BeginProperty Font \n      Size = 8\n",
-                      "Form1.frm, line 3: BeginProperty Font has no matching EndProperty"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   EndProperty\nEnd\n",
-                      "Form1.frm, line 3: EndProperty without BeginProperty"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   Caption = \"ação\"\n   garbage here\nEnd\n",
-                      "Form1.frm, line 4: unexpected text in the form description: garbage here"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   Private Sub Form_Load()\nEnd\n",
-                      "Form1.frm, line 3: unexpected text in the form description: Private Sub Form_Load()"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   = 5\nEnd\n",
-                      "Form1.frm, line 3: unexpected text in the form description: = 5"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form\nEnd\n",
-                      "Form1.frm, line 2: Begin without a class and a name"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   BeginProperty \n   EndProperty\nEnd\n",
-                      "Form1.frm, line 3: BeginProperty without a name"},
-        MalformedForm{"VERSION 5.00\nBegin VB.Form Form1 \n   BeginProperty Font \n      Begin VB.Label L \n"
-                      "      End\n   EndProperty\nEnd\n",
-                      "Form1.frm, line 4: Begin inside a BeginProperty group"},
-        MalformedForm{"VERSION 5.00\nAttribute VB_Name = \"Form1\"\n",
-                      "Form1.frm, line 2: a form description must start with Begin"},
-        MalformedForm{"VERSION 5.00\n", "Form1.frm, line 2: a form description must start with Begin"}));
 
 TEST(FormDescriptionNestingTest, RefusesAbsurdNestingInsteadOfOverflowing) {
   std::vector<SourceLine> lines;

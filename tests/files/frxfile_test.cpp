@@ -19,7 +19,7 @@ QByteArray le(quint32 value, int size) {
   return bytes;
 }
 
-TEST(FrxReferences, ReadAndWrittenAsTheIdeWritesThem) {
+TEST(FrxReferences, ReferencesAndRecordsReadAndWrittenAsTheIdeWritesThem) {
   struct Case {
     const char* text;
     bool valid;
@@ -46,9 +46,7 @@ TEST(FrxReferences, ReadAndWrittenAsTheIdeWritesThem) {
     EXPECT_EQ(reference->longText, c.longText);
     EXPECT_EQ(formatFrxReference(*reference), QLatin1StringView(c.written));
   }
-}
-
-TEST(FrxRecords, TextsListsAndPicturesReadBackFromTheirBytes) {
+  // Records of texts, lists and pictures read back from their bytes.
   const QByteArray notes = windowsFile("Observações:\n1ª linha");
   const QByteArray icon = QByteArray("\0\0\1\0\1\0", 6) + QByteArray(10, 'i');
   QByteArray bytes;
@@ -77,10 +75,7 @@ TEST(FrxRecords, TextsListsAndPicturesReadBackFromTheirBytes) {
   EXPECT_FALSE(FrxFile(le(9, 4) + "abc").text({{}, 0, true}));
   EXPECT_EQ(FrxFile(le(4, 1) + "abc").text({{}, 0, false}), u"abc"_qs);
   EXPECT_FALSE(FrxFile(le(3, 2) + le(3, 2) + le(5, 2) + "ab").list(0));
-}
-
-TEST(FrxRecords, PicturesAreNamedByTheirFormat) {
-  const std::pair<QByteArray, const char*> cases[] = {
+  const std::pair<QByteArray, const char*> formats[] = {
       {QByteArray("BM\x36\0\0\0", 6), "Bitmap"},
       {QByteArray("GIF89a"), "Bitmap"},
       {QByteArray("\xFF\xD8\xFF\xE0", 4), "Bitmap"},
@@ -89,11 +84,8 @@ TEST(FrxRecords, PicturesAreNamedByTheirFormat) {
       {QByteArray("\1\0\x09\0\0\x03", 6), "Metafile"},
       {le(1, 4) + QByteArray(36, '\0') + " EMF" + QByteArray(4, '\0'), "Metafile"},
   };
-  for (const auto& [bytes, kind] : cases)
+  for (const auto& [bytes, kind] : formats)
     EXPECT_EQ(pictureKind(bytes), QLatin1StringView(kind)) << bytes.toHex().toStdString();
-}
-
-TEST(FrxRecords, EncodedAsTheIdeWritesThem) {
   EXPECT_EQ(encodeFrxText(u"Olá\r\nmundo"), le(10, 4) + windowsFile("Olá\nmundo"));
   EXPECT_FALSE(encodeFrxText(u"\u4E2D"));
   EXPECT_EQ(encodeFrxList({u"A"_qs, u"Bé"_qs}),

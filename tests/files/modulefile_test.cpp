@@ -67,21 +67,9 @@ Object = "{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0"; "COMDLG32.OCX"
 Begin VB.Form frmSobre 
    BorderStyle     =   3  'Fixed Dialog
    Caption         =   "Sobre a Loja"
-   ClientHeight    =   2055
-   ClientLeft      =   45
-   ClientTop       =   330
-   ClientWidth     =   4680
-   LinkTopic       =   "Form1"
-   ScaleHeight     =   2055
-   ScaleWidth      =   4680
    StartUpPosition =   1  'CenterOwner
    Begin VB.Label lblVersao 
       Caption         =   "Versão"
-      Height          =   255
-      Left            =   120
-      TabIndex        =   0
-      Top             =   120
-      Width           =   4455
    End
 End
 Attribute VB_Name = "frmSobre"
@@ -105,7 +93,7 @@ std::vector<QString> texts(const std::vector<SourceLine>& lines) {
 
 // --- Splitting -------------------------------------------------------------------------------------------
 
-TEST(ModuleFileTest, StandardModuleHasOnlyItsNameAsHeader) {
+TEST(ModuleFileTest, StandardModuleClassAndFormSplitIntoHeaderCodeAndHiddenAttributes) {
   const QByteArray bytes = windowsFile(kStandardModule);
   const ModuleSource module = parseModule(bytes, u"modPrincipal.bas"_qs);
   EXPECT_TRUE(module.preamble.empty());
@@ -120,25 +108,29 @@ TEST(ModuleFileTest, StandardModuleHasOnlyItsNameAsHeader) {
   EXPECT_TRUE(module.memberAttributes.empty());
   EXPECT_EQ(moduleName(module), u"modPrincipal");
   EXPECT_EQ(asText(writeModule(module, u"modPrincipal.bas"_qs)), asText(bytes));
-}
 
-TEST(ModuleFileTest, ClassKeepsItsBeginBlockAndHidesMemberAttributes) {
-  const QByteArray bytes = windowsFile(kCollectionClass);
-  const ModuleSource module = parseModule(bytes, u"clsPedidos.cls"_qs);
-  ASSERT_EQ(module.preamble.size(), 8u);
-  EXPECT_EQ(module.preamble.front().text, u"VERSION 1.0 CLASS");
-  EXPECT_EQ(module.preamble.back().text, u"END");
-  EXPECT_FALSE(module.form.has_value());
-  ASSERT_EQ(module.moduleAttributes.size(), 6u);
-  EXPECT_EQ(module.moduleAttributes[5].text, u"Attribute VB_Ext_KEY = \"SavedWithClassBuilder6\" ,\"Yes\"");
+  // An empty file has no parts.
+  const ModuleSource empty = parseModule(QByteArrayView(), u"Module1.bas"_qs);
+  EXPECT_TRUE(empty.preamble.empty() && empty.moduleAttributes.empty() && empty.code.empty());
+  EXPECT_EQ(moduleName(empty), u"");
+  EXPECT_TRUE(writeModule(empty, u"Module1.bas"_qs).isEmpty());
+  // A class keeps its BEGIN block and hides its member attributes.
+  const QByteArray classBytes = windowsFile(kCollectionClass);
+  const ModuleSource cls = parseModule(classBytes, u"clsPedidos.cls"_qs);
+  ASSERT_EQ(cls.preamble.size(), 8u);
+  EXPECT_EQ(cls.preamble.front().text, u"VERSION 1.0 CLASS");
+  EXPECT_EQ(cls.preamble.back().text, u"END");
+  EXPECT_FALSE(cls.form.has_value());
+  ASSERT_EQ(cls.moduleAttributes.size(), 6u);
+  EXPECT_EQ(cls.moduleAttributes[5].text, u"Attribute VB_Ext_KEY = \"SavedWithClassBuilder6\" ,\"Yes\"");
 
   // The code lines are what the code window shows: no attribute lines among them.
-  ASSERT_EQ(module.code.size(), 13u);
-  EXPECT_EQ(module.code[0].text, u"Option Explicit");
-  EXPECT_EQ(module.code[6].text, u"Public Property Get Item(ByVal Chave As Variant) As clsPedido");
-  EXPECT_EQ(module.code[7].text, u"    Set Item = mCol(Chave)");
+  ASSERT_EQ(cls.code.size(), 13u);
+  EXPECT_EQ(cls.code[0].text, u"Option Explicit");
+  EXPECT_EQ(cls.code[6].text, u"Public Property Get Item(ByVal Chave As Variant) As clsPedido");
+  EXPECT_EQ(cls.code[7].text, u"    Set Item = mCol(Chave)");
   std::vector<std::pair<int, QString>> attributes;
-  for (const MemberAttributeLine& attribute : module.memberAttributes)
+  for (const MemberAttributeLine& attribute : cls.memberAttributes)
     attributes.emplace_back(attribute.afterCodeLine, attribute.line.text);
   EXPECT_EQ(attributes, (std::vector<std::pair<int, QString>>{
                             {4, "Attribute mRelogio.VB_VarHelpID = -1"},
@@ -148,25 +140,23 @@ TEST(ModuleFileTest, ClassKeepsItsBeginBlockAndHidesMemberAttributes) {
                             {11, "Attribute NewEnum.VB_UserMemId = -4"},
                             {11, "Attribute NewEnum.VB_MemberFlags = \"40\""}}));
 
-  EXPECT_EQ(moduleName(module), u"clsPedidos");
-  EXPECT_EQ(asText(writeModule(module, u"clsPedidos.cls"_qs)), asText(bytes));
-}
-
-TEST(ModuleFileTest, FormHasObjectLinesAndADescription) {
-  const QByteArray bytes = windowsFile(kForm);
-  const ModuleSource module = parseModule(bytes, u"frmSobre.frm"_qs);
-  EXPECT_EQ(texts(module.preamble),
+  EXPECT_EQ(moduleName(cls), u"clsPedidos");
+  EXPECT_EQ(asText(writeModule(cls, u"clsPedidos.cls"_qs)), asText(classBytes));
+  // A form has Object lines and a description.
+  const QByteArray formBytes = windowsFile(kForm);
+  const ModuleSource frm = parseModule(formBytes, u"frmSobre.frm"_qs);
+  EXPECT_EQ(texts(frm.preamble),
             (std::vector<QString>{
                 "VERSION 5.00", "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"",
                 "Object = \"{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0\"; \"COMDLG32.OCX\""}));
-  ASSERT_TRUE(module.form.has_value());
-  EXPECT_EQ(module.form->root().name(), u"frmSobre");
-  ASSERT_EQ(module.form->root().children().size(), 1u);
-  EXPECT_EQ(module.form->root().children()[0]->property(u"Caption"), QString::fromUtf8("\"Versão\""));
-  EXPECT_EQ(module.moduleAttributes.size(), 5u);
-  ASSERT_EQ(module.code.size(), 5u);
-  EXPECT_EQ(module.code[0].text, u"Option Explicit");
-  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(bytes));
+  ASSERT_TRUE(frm.form.has_value());
+  EXPECT_EQ(frm.form->root().name(), u"frmSobre");
+  ASSERT_EQ(frm.form->root().children().size(), 1u);
+  EXPECT_EQ(frm.form->root().children()[0]->property(u"Caption"), QString::fromUtf8("\"Versão\""));
+  EXPECT_EQ(frm.moduleAttributes.size(), 5u);
+  ASSERT_EQ(frm.code.size(), 5u);
+  EXPECT_EQ(frm.code[0].text, u"Option Explicit");
+  EXPECT_EQ(asText(writeModule(frm, u"frmSobre.frm"_qs)), asText(formBytes));
 }
 
 // Each case turns on one rule of where attribute lines belong; every one writes back byte for byte.
@@ -233,18 +223,9 @@ TEST(ModuleFileTest, SplitsAttributeLinesByRule) {
   }
 }
 
-TEST(ModuleFileTest, EmptyFileHasNoParts) {
-  const ModuleSource module = parseModule(QByteArrayView(), u"Module1.bas"_qs);
-  EXPECT_TRUE(module.preamble.empty());
-  EXPECT_TRUE(module.moduleAttributes.empty());
-  EXPECT_TRUE(module.code.empty());
-  EXPECT_EQ(moduleName(module), u"");
-  EXPECT_TRUE(writeModule(module, u"Module1.bas"_qs).isEmpty());
-}
-
 // --- Writing after edits ---------------------------------------------------------------------------------
 
-TEST(ModuleFileTest, MemberAttributesFollowTheirCodeLineAfterEdits) {
+TEST(ModuleFileTest, MemberAttributesFollowTheirCodeLineAndAnUnwritableCharacterIsNamed) {
   const QByteArray bytes = windowsFile(kCollectionClass);
   ModuleSource module = parseModule(bytes, u"clsPedidos.cls"_qs);
   // Insert a line above Item's header and move its attributes down with it, as an editor does.
@@ -255,9 +236,17 @@ TEST(ModuleFileTest, MemberAttributesFollowTheirCodeLineAfterEdits) {
   EXPECT_EQ(
       asText(writeModule(module, u"clsPedidos.cls"_qs)),
       asText(replacedOnce(bytes, "' Item padrão da coleção", "' Atenção: base 1\n' Item padrão da coleção")));
+  // Writing names the file line of a character without a code.
+  ModuleSource unwritable = parseModule(windowsFile(kCollectionClass), u"clsPedidos.cls"_qs);
+  unwritable.code[7].text = QString::fromUtf16(u"    Set Item = mCol(\"\u4E2D\")");
+  const ide::Error error = expectError([&] { writeModule(unwritable, u"clsPedidos.cls"_qs); });
+  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
+  // 8 preamble lines, 6 header attributes, 7 code lines and 3 member attributes come before it.
+  EXPECT_TRUE(error.description().startsWith(u"clsPedidos.cls, line 25: the character U+4E2D in column 22"))
+      << error.what();
 }
 
-TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLines) {
+TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLinesAndEndsALastLineFollowed) {
   ModuleSource module =
       parseModule(windowsFile("Attribute VB_Name = \"m\"\nPublic x\nPublic Sub A()\nEnd Sub\n"), u"m.bas"_qs);
   module.memberAttributes.push_back({2, {u"Attribute A.VB_UserMemId = 0"_qs, LineEnd::CRLF}});
@@ -267,33 +256,37 @@ TEST(ModuleFileTest, WritesAttributesAddedOutOfOrderAfterTheirLines) {
             asText(windowsFile("Attribute VB_Name = \"m\"\nPublic x\nAttribute x.VB_VarUserMemId = 0\n"
                                "Public Sub A()\nAttribute A.VB_UserMemId = 0\nEnd Sub\n"
                                "Attribute Z.VB_MemberFlags = \"40\"\n")));
-}
-
-TEST(ModuleFileTest, ALastLineWithoutEndGetsOneWhenLinesFollowIt) {
-  ModuleSource module = parseModule("Attribute VB_Name = \"m\"\r\nOption Explicit", u"m.bas"_qs);
-  module.code.push_back({u"Dim x"_qs, LineEnd::None});
-  EXPECT_EQ(writeModule(module, u"m.bas"_qs),
+  // A last line without an end gets one when lines follow it.
+  ModuleSource open = parseModule("Attribute VB_Name = \"m\"\r\nOption Explicit", u"m.bas"_qs);
+  open.code.push_back({u"Dim x"_qs, LineEnd::None});
+  EXPECT_EQ(writeModule(open, u"m.bas"_qs),
             QByteArray("Attribute VB_Name = \"m\"\r\nOption Explicit\r\nDim x"));
-}
-
-TEST(ModuleFileTest, WritingNamesTheFileLineOfAnUnwritableCharacter) {
-  ModuleSource module = parseModule(windowsFile(kCollectionClass), u"clsPedidos.cls"_qs);
-  module.code[7].text = QString::fromUtf16(u"    Set Item = mCol(\"\u4E2D\")");
-  const ide::Error error = expectError([&] { writeModule(module, u"clsPedidos.cls"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  // 8 preamble lines, 6 header attributes, 7 code lines and 3 member attributes come before it.
-  EXPECT_TRUE(error.description().startsWith(u"clsPedidos.cls, line 25: the character U+4E2D in column 22"))
-      << error.what();
 }
 
 // --- Names and header attributes -------------------------------------------------------------------------
 
-TEST(ModuleFileTest, RenamingRewritesTheNameLinesOrAddsOne) {
-  const QByteArray form = windowsFile(kForm);
-  ModuleSource module = parseModule(form, u"frmSobre.frm"_qs);
+TEST(ModuleFileTest, ReadsAndWritesHeaderAttributesAndRenamingRewritesTheNameLinesOrAddsOne) {
+  const QByteArray bytes = windowsFile(kForm);
+  ModuleSource module = parseModule(bytes, u"frmSobre.frm"_qs);
+  EXPECT_EQ(moduleAttribute(module, u"VB_PredeclaredId"), u"True");
+  EXPECT_EQ(moduleAttribute(module, u"vb_name"), u"\"frmSobre\"");
+  EXPECT_FALSE(moduleAttribute(module, u"VB_Description").has_value());
+
+  setModuleAttribute(module, u"VB_Exposed"_qs, u"False"_qs);  // unchanged
+  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(bytes));
+
+  setModuleAttribute(module, u"VB_PredeclaredId"_qs, u"False"_qs);
+  setModuleAttribute(module, u"VB_Description"_qs, u"\"Janela Sobre\""_qs);
+  QByteArray expected =
+      replacedOnce(bytes, "Attribute VB_PredeclaredId = True\n", "Attribute VB_PredeclaredId = False\n");
+  expected = replacedOnce(expected, "Attribute VB_Exposed = False\n",
+                          "Attribute VB_Exposed = False\nAttribute VB_Description = \"Janela Sobre\"\n");
+  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(expected));
+
+  // Renaming rewrites the name lines, or adds one.
   setModuleName(module, u"frmCreditos"_qs);
   EXPECT_EQ(moduleName(module), u"frmCreditos");
-  QByteArray expected = replacedOnce(form, "Begin VB.Form frmSobre \n", "Begin VB.Form frmCreditos \n");
+  expected = replacedOnce(expected, "Begin VB.Form frmSobre \n", "Begin VB.Form frmCreditos \n");
   expected =
       replacedOnce(expected, "Attribute VB_Name = \"frmSobre\"\n", "Attribute VB_Name = \"frmCreditos\"\n");
   EXPECT_EQ(asText(writeModule(module, u"frmCreditos.frm"_qs)), asText(expected));
@@ -313,25 +306,6 @@ TEST(ModuleFileTest, RenamingRewritesTheNameLinesOrAddsOne) {
   EXPECT_EQ(asText(writeModule(classWithoutName, u"c.cls"_qs)),
             asText(windowsFile("VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1  'True\nEND\n"
                                "Attribute VB_Name = \"a\"\"b\"\nAttribute VB_Exposed = False\n")));
-}
-
-TEST(ModuleFileTest, ReadsAndWritesHeaderAttributes) {
-  const QByteArray bytes = windowsFile(kForm);
-  ModuleSource module = parseModule(bytes, u"frmSobre.frm"_qs);
-  EXPECT_EQ(moduleAttribute(module, u"VB_PredeclaredId"), u"True");
-  EXPECT_EQ(moduleAttribute(module, u"vb_name"), u"\"frmSobre\"");
-  EXPECT_FALSE(moduleAttribute(module, u"VB_Description").has_value());
-
-  setModuleAttribute(module, u"VB_Exposed"_qs, u"False"_qs);  // unchanged
-  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(bytes));
-
-  setModuleAttribute(module, u"VB_PredeclaredId"_qs, u"False"_qs);
-  setModuleAttribute(module, u"VB_Description"_qs, u"\"Janela Sobre\""_qs);
-  QByteArray expected =
-      replacedOnce(bytes, "Attribute VB_PredeclaredId = True\n", "Attribute VB_PredeclaredId = False\n");
-  expected = replacedOnce(expected, "Attribute VB_Exposed = False\n",
-                          "Attribute VB_Exposed = False\nAttribute VB_Description = \"Janela Sobre\"\n");
-  EXPECT_EQ(asText(writeModule(module, u"frmSobre.frm"_qs)), asText(expected));
 }
 
 // --- Errors ----------------------------------------------------------------------------------------------

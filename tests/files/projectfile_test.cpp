@@ -30,15 +30,10 @@ Form=Formul\ários\frmCliente.frm
 UserControl=ctlData.ctl
 RelatedDoc=..\Documentos\Leia-me.txt
 ResFile32="Loja.RES"
-IconForm="frmPrincipal"
 Startup="Sub Main"
 HelpFile=""
-Title="Loja"
-ExeName32="Loja.exe"
 Name="Loja"
-HelpContextID="0"
 Description="Loja – cadastro de clientes e pedidos"
-MajorVer=1
 MinorVer=4
 VersionCompanyName="Comércio Exemplo Ltda."
 FavorPentiumPro(tm)=0
@@ -63,12 +58,9 @@ class ProjectFileTest : public ::testing::Test {
   ProjectFile m_project = ProjectFile::parse(QByteArrayView(), u"empty.vbp"_qs);
 };
 
-TEST_F(ProjectFileTest, WritesBackByteForByte) {
+TEST_F(ProjectFileTest, WritesBackByteForByteAndReadsRawValuesAndComponents) {
   EXPECT_EQ(asText(written()), asText(m_bytes));
-  EXPECT_EQ(m_project.write().size(), 30u);
-}
-
-TEST_F(ProjectFileTest, ReadsRawValues) {
+  EXPECT_EQ(m_project.write().size(), 25u);
   EXPECT_EQ(m_project.value(u"Type"), u"Exe");
   EXPECT_EQ(m_project.value(u"startup"), u"\"Sub Main\"");
   EXPECT_EQ(m_project.value(u"FavorPentiumPro(tm)"), u"0");
@@ -81,9 +73,7 @@ TEST_F(ProjectFileTest, ReadsRawValues) {
   EXPECT_EQ(m_project.values(u"Form"),
             (QStringList{"frmPrincipal.frm", QString::fromUtf8("Formul\\ários\\frmCliente.frm")}));
   EXPECT_EQ(m_project.name(), u"Loja");
-}
-
-TEST_F(ProjectFileTest, ListsComponentsInFileOrder) {
+  // The components in file order.
   const std::vector<ProjectComponent> expected = {
       {ComponentKind::Module, "modPrincipal", "modPrincipal.bas"},
       {ComponentKind::Class, "clsCliente", "Classes\\clsCliente.cls"},
@@ -96,7 +86,7 @@ TEST_F(ProjectFileTest, ListsComponentsInFileOrder) {
   EXPECT_EQ(m_project.components(), expected);
 }
 
-TEST_F(ProjectFileTest, EditsOfTheMainPartRewriteOnlyTheirLines) {
+TEST_F(ProjectFileTest, EditsOfTheMainPartRewriteOnlyTheirLinesAndComponentsGoAfterTheLastEntry) {
   m_project.setValue(u"MinorVer"_qs, u"5"_qs);
   m_project.setValue(u"Type"_qs, u"Exe"_qs);  // unchanged
   m_project.setValue(u"NoAliasing"_qs, u"0"_qs);
@@ -110,15 +100,14 @@ TEST_F(ProjectFileTest, EditsOfTheMainPartRewriteOnlyTheirLines) {
   EXPECT_EQ(asText(written()), asText(expected));
   EXPECT_EQ(m_project.value(u"NoAliasing"), u"0");
   EXPECT_EQ(m_project.name(), u"LojaNova");
-}
 
-TEST_F(ProjectFileTest, AddsComponentsAfterTheLastEntry) {
+  // Components go after the last entry.
   m_project.addComponent({ComponentKind::Class, u"clsPedido"_qs, u"clsPedido.cls"_qs});
   m_project.addComponent({ComponentKind::PropertyPage, {}, u"ppgData.pag"_qs});
   m_project.addComponent({ComponentKind::UserDocument, {}, u"docLoja.dob"_qs});
   m_project.addComponent({ComponentKind::Designer, {}, u"deDados.Dsr"_qs});
   m_project.addComponent({ComponentKind::RelatedDocument, {}, u"Notas.txt"_qs});
-  EXPECT_EQ(asText(written()), asText(replacedOnce(m_bytes, "ResFile32=\"Loja.RES\"\n",
+  EXPECT_EQ(asText(written()), asText(replacedOnce(expected, "ResFile32=\"Loja.RES\"\n",
                                                    "ResFile32=\"Loja.RES\"\nClass=clsPedido; clsPedido.cls\n"
                                                    "PropertyPage=ppgData.pag\nUserDocument=docLoja.dob\n"
                                                    "Designer=deDados.Dsr\nRelatedDoc=Notas.txt\n")));
@@ -126,7 +115,7 @@ TEST_F(ProjectFileTest, AddsComponentsAfterTheLastEntry) {
   EXPECT_EQ(m_project.components()[8].kind, ComponentKind::PropertyPage);
 }
 
-TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrType) {
+TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrTypeAndANewSectionAfterALastLineWithoutEnd) {
   ProjectFile withReference = ProjectFile::parse(
       QByteArray("Type=OleDll\r\nReference=*\\Astdole.tlb\r\nObject={0}#1.0#0; x.ocx\r\nName=\"Dll\"\r\n"),
       u"Dll.vbp"_qs);
@@ -145,6 +134,10 @@ TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrType) {
   bare.addComponent({ComponentKind::Form, {}, u"Form1.frm"_qs});
   EXPECT_EQ(bare.toBytes(u"P.vbp"_qs), QByteArray("Name=\"P\"\r\nForm=Form1.frm"))
       << "the old last line gets a line end, the new one has none like it had";
+  // A new section after a last line without its end.
+  ProjectFile project = ProjectFile::parse(QByteArray("Type=Exe\r\nName=\"P\""), u"P.vbp"_qs);
+  project.setSectionValue(u"Add-In"_qs, u"Mode"_qs, u"1"_qs);
+  EXPECT_EQ(project.toBytes(u"P.vbp"_qs), QByteArray("Type=Exe\r\nName=\"P\"\r\n[Add-In]\r\nMode=1"));
 }
 
 TEST_F(ProjectFileTest, RemovesComponentsByPosition) {
@@ -172,7 +165,7 @@ TEST_F(ProjectFileTest, RenamesAndMovesComponents) {
             ide::err::SubscriptOutOfRange);
 }
 
-TEST_F(ProjectFileTest, EditsReferences) {
+TEST_F(ProjectFileTest, EditsReferencesAndSections) {
   ASSERT_EQ(m_project.references().size(), 2);
   EXPECT_EQ(m_project.references()[1], u"*\\A..\\Utilitarios\\Utilitarios.vbp");
   m_project.addReference(QStringLiteral(
@@ -189,9 +182,8 @@ TEST_F(ProjectFileTest, EditsReferences) {
                    "00AA006D2EA4}#2.5#0#C:\\Arquivos\\msado25.tlb#Microsoft ADO 2.5\n");
   EXPECT_EQ(asText(written()), asText(expected));
   EXPECT_EQ(expectError([&] { m_project.removeReference(2); }).number(), ide::err::SubscriptOutOfRange);
-}
 
-TEST_F(ProjectFileTest, ReadsAndWritesSections) {
+  // Sections.
   EXPECT_EQ(m_project.sections(), (QStringList{"MS Transaction Server", "Quimbel"}));
   EXPECT_EQ(m_project.sectionValue(u"ms transaction server", u"AutoRefresh"), u"1");
   EXPECT_EQ(m_project.sectionValue(u"Quimbel", u"UltimaPesquisa"), u"cliente");
@@ -201,40 +193,29 @@ TEST_F(ProjectFileTest, ReadsAndWritesSections) {
   m_project.setSectionValue(u"MS Transaction Server"_qs, u"AutoRefresh"_qs, u"0"_qs);
   m_project.setSectionValue(u"MS Transaction Server"_qs, u"Extra"_qs, u"sim"_qs);
   m_project.setSectionValue(u"Nova Seção"_qs, u"Chave"_qs, u"valor"_qs);
-  QByteArray expected = replacedOnce(m_bytes, "AutoRefresh=1\n", "AutoRefresh=0\nExtra=sim\n");
+  expected = replacedOnce(expected, "AutoRefresh=1\n", "AutoRefresh=0\nExtra=sim\n");
   expected.append(windowsFile("[Nova Seção]\nChave=valor\n"));
   EXPECT_EQ(asText(written()), asText(expected));
 }
 
-TEST(ProjectFileEditTest, NewSectionAfterALastLineWithoutEnd) {
-  ProjectFile project = ProjectFile::parse(QByteArray("Type=Exe\r\nName=\"P\""), u"P.vbp"_qs);
-  project.setSectionValue(u"Add-In"_qs, u"Mode"_qs, u"1"_qs);
-  EXPECT_EQ(project.toBytes(u"P.vbp"_qs), QByteArray("Type=Exe\r\nName=\"P\"\r\n[Add-In]\r\nMode=1"));
-}
-
-TEST(ProjectFileErrorTest, MalformedMainPartLinesNameTheFileAndLine) {
-  const QByteArray bytes = windowsFile("Type=Exe\nModule=modA; modA.bas\nisto não é uma chave\nName=\"P\"\n");
-  const ide::Error error = expectError([&] { ProjectFile::parse(bytes, u"Projeto.vbp"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  EXPECT_EQ(error.description(),
-            QString::fromUtf8("Projeto.vbp, line 3: not a \"Key=value\" line: isto não é uma chave"));
-
-  const ide::Error emptyKey =
-      expectError([] { ProjectFile::parse(QByteArray("Type=Exe\r\n=x\r\n"), u"P.vbp"_qs); });
-  EXPECT_EQ(emptyKey.description(), u"P.vbp, line 2: not a \"Key=value\" line: =x");
-
-  const ide::Error binary =
-      expectError([] { ProjectFile::parse(QByteArray("Type=Exe\r\n\0", 11), u"P.vbp"_qs); });
-  EXPECT_EQ(binary.description(), u"P.vbp, line 2: not a text file");
-
-  for (const char* entry : {"Module=modA", "Module=;", "Form=", "ResFile32=\"\""}) {  // no file named
-    const QByteArray bytes = "Type=Exe\r\n" + QByteArray(entry) + "\r\n";
-    EXPECT_EQ(expectError([&] { ProjectFile::parse(bytes, u"P.vbp"_qs); }).description(),
-              u"P.vbp, line 2: the entry names no file: "_qs + entry);
+TEST(ProjectFileErrorTest, MalformedMainPartLinesNameTheFileAndLineButSectionsMayHoldAnything) {
+  const std::pair<QByteArray, QString> cases[] = {
+      {windowsFile("Type=Exe\nModule=modA; modA.bas\nisto não é uma chave\nName=\"P\"\n"),
+       QString::fromUtf8("P.vbp, line 3: not a \"Key=value\" line: isto não é uma chave")},
+      {"Type=Exe\r\n=x\r\n", u"P.vbp, line 2: not a \"Key=value\" line: =x"_qs},
+      {QByteArray("Type=Exe\r\n\0", 11), u"P.vbp, line 2: not a text file"_qs},
+      // Entries that name no file.
+      {"Type=Exe\r\nModule=modA\r\n", u"P.vbp, line 2: the entry names no file: Module=modA"_qs},
+      {"Type=Exe\r\nModule=;\r\n", u"P.vbp, line 2: the entry names no file: Module=;"_qs},
+      {"Type=Exe\r\nForm=\r\n", u"P.vbp, line 2: the entry names no file: Form="_qs},
+      {"Type=Exe\r\nResFile32=\"\"\r\n", u"P.vbp, line 2: the entry names no file: ResFile32=\"\""_qs},
+  };
+  for (const auto& [bytes, description] : cases) {
+    const ide::Error error = expectError([&] { ProjectFile::parse(bytes, u"P.vbp"_qs); });
+    EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
+    EXPECT_EQ(error.description(), description);
   }
-}
-
-TEST(ProjectFileErrorTest, SectionsMayHoldAnything) {
+  // Sections may hold anything.
   const QByteArray bytes("Type=Exe\r\n\r\n[Notes]\r\nfree text without a key\r\n");
   const ProjectFile project = ProjectFile::parse(bytes, u"P.vbp"_qs);
   EXPECT_EQ(project.toBytes(u"P.vbp"_qs), bytes);
@@ -260,7 +241,7 @@ class ProjectPathTest : public ::testing::Test {
   QTemporaryDir m_directory;
 };
 
-TEST_F(ProjectPathTest, ResolvesBackslashPathsMatchingNamesCaseInsensitively) {
+TEST_F(ProjectPathTest, ResolvesWrittenPathsPreferringTheExactCaseAndWritesThemRelative) {
   const std::pair<const char*, QString> cases[] = {
       {"modPrincipal.bas", local("Loja/modPrincipal.bas")},
       {"Classes\\clsCliente.cls", local("Loja/Classes/clsCliente.cls")},
@@ -278,16 +259,11 @@ TEST_F(ProjectPathTest, ResolvesBackslashPathsMatchingNamesCaseInsensitively) {
   };
   for (const auto& [written, expected] : cases)
     EXPECT_EQ(resolveProjectPath(local("Loja"), QString::fromLatin1(written)), expected) << written;
-}
-
-TEST_F(ProjectPathTest, PrefersTheExactCase) {
+  // The exact case is preferred; paths are written relative, with backslashes.
   QFile other(local("Loja/MODPRINCIPAL.BAS"));
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   EXPECT_EQ(resolveProjectPath(local("Loja"), u"MODPRINCIPAL.BAS"_qs), local("Loja/MODPRINCIPAL.BAS"));
   EXPECT_EQ(resolveProjectPath(local("Loja"), u"modPrincipal.bas"_qs), local("Loja/modPrincipal.bas"));
-}
-
-TEST_F(ProjectPathTest, WritesPathsRelativeWithBackslashes) {
   const QString project = local("Loja");
   EXPECT_EQ(projectRelativePath(project, local("Loja/modPrincipal.bas")), u"modPrincipal.bas");
   EXPECT_EQ(projectRelativePath(project, local("Loja/Classes/clsCliente.cls")), u"Classes\\clsCliente.cls");

@@ -16,7 +16,7 @@ namespace {
 using testing::expectError;
 
 // Each line keeps its own end, and the lines write back as the bytes they were read from.
-TEST(SourceLinesTest, KeepsEachLinesOwnEnd) {
+TEST(SourceLinesTest, KeepsEachLinesOwnEndAndInsertedLinesTakeTheirNeighbours) {
   using Lines = std::vector<std::pair<QString, LineEnd>>;
   const std::pair<QByteArray, Lines> cases[] = {
       {"Option Explicit\r\nDim a\nDim b\rDim c\r\n\r\nlast",
@@ -44,17 +44,25 @@ TEST(SourceLinesTest, KeepsEachLinesOwnEnd) {
     EXPECT_EQ(read, expected);
     EXPECT_EQ(writeSourceLines(lines, u"Module1.bas"_qs), bytes);
   }
-}
-
-TEST(SourceLinesTest, AcceptsTheLongestLineWhateverItsEnd) {
-  const QByteArray longest(kMaxLineLength, 'y');
-  const std::vector<SourceLine> lines =
-      readSourceLines(longest + "\r\n" + longest + "\r" + longest, u"a.bas"_qs);
+  // Inserted lines take their neighbour's end.
+  std::vector<SourceLine> lines = {{u"a"_qs, LineEnd::LF}, {u"b"_qs, LineEnd::None}};
+  insertSourceLine(lines, 1, u"between"_qs);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2].text.size(), 1023);
+  EXPECT_EQ(lines[1].text, u"between");
+  EXPECT_EQ(lines[1].end, LineEnd::LF);
+
+  // Appended after a last line without end: the new line becomes the last one without end.
+  insertSourceLine(lines, 3, u"after"_qs);
+  EXPECT_EQ(writeSourceLines(lines, u"x"_qs), QByteArray("a\nbetween\nb\nafter"));
+
+  std::vector<SourceLine> empty;
+  insertSourceLine(empty, 0, u"first"_qs);
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0].end, LineEnd::CRLF);
+  EXPECT_EQ(lineEndAt({{u"only"_qs, LineEnd::None}, {u"x"_qs, LineEnd::CR}}, 1), LineEnd::CR);
 }
 
-TEST(SourceLinesTest, RefusesOverlongLinesAndBinaryContentNamingTheFileAndLine) {
+TEST(SourceLinesTest, RefusesOverlongLinesBinaryContentAndUnwritableCharactersNamingTheLine) {
   const std::pair<QByteArray, const char*> cases[] = {
       {"Option Explicit\r\n" + QByteArray(kMaxLineLength + 1, 'x') + "\r\nEnd",
        "Module1.bas, line 2: line longer than 1023 characters"},
@@ -68,26 +76,29 @@ TEST(SourceLinesTest, RefusesOverlongLinesAndBinaryContentNamingTheFileAndLine) 
     EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
     EXPECT_EQ(error.description(), QString::fromUtf8(description));
   }
-}
-
-TEST(SourceLinesTest, WritingRefusesCharactersWithoutAnsiCode) {
-  const std::vector<SourceLine> lines = {{u"Option Explicit"_qs, LineEnd::CRLF},
-                                         {QString::fromUtf16(u"Const Nome = \"\u4E2D\""), LineEnd::CRLF}};
-  const ide::Error error = expectError([&] { writeSourceLines(lines, u"Module1.bas"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  EXPECT_EQ(error.description(),
+  // The longest line is accepted whatever its end.
+  const QByteArray longest(kMaxLineLength, 'y');
+  const std::vector<SourceLine> lines =
+      readSourceLines(longest + "\r\n" + longest + "\r" + longest, u"a.bas"_qs);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].text.size(), 1023);
+  // Writing refuses characters without an ANSI code.
+  const std::vector<SourceLine> unwritable = {
+      {u"Option Explicit"_qs, LineEnd::CRLF},
+      {QString::fromUtf16(u"Const Nome = \"\u4E2D\""), LineEnd::CRLF}};
+  const ide::Error refused = expectError([&] { writeSourceLines(unwritable, u"Module1.bas"_qs); });
+  EXPECT_EQ(refused.number(), ide::err::InvalidFileFormat);
+  EXPECT_EQ(refused.description(),
             u"Module1.bas, line 2: the character U+4E2D in column 15 has no code in the "
             u"ANSI code page");
-}
-
-TEST(SourceLinesTest, AppendNumbersTheLineAsTold) {
+  // Appending numbers the line as told.
   QByteArray out("x\r\n");
   appendSourceLine(out, {u"Dim a"_qs, LineEnd::LF}, u"a.bas"_qs, 2);
   EXPECT_EQ(out, QByteArray("x\r\nDim a\n"));
-  const ide::Error error = expectError([&] {
+  const ide::Error appended = expectError([&] {
     appendSourceLine(out, {QString(QChar(0x0100)), LineEnd::CRLF}, u"a.bas"_qs, 7);
   });
-  EXPECT_TRUE(error.description().startsWith(u"a.bas, line 7: the character U+0100 in column 1"));
+  EXPECT_TRUE(appended.description().startsWith(u"a.bas, line 7: the character U+0100 in column 1"));
 }
 
 TEST(SourceLinesTest, RandomTextRoundTripsByteForByte) {
@@ -108,24 +119,6 @@ TEST(SourceLinesTest, RandomTextRoundTripsByteForByte) {
     const std::vector<SourceLine> lines = readSourceLines(bytes, u"random.bas"_qs);
     ASSERT_EQ(writeSourceLines(lines, u"random.bas"_qs), bytes) << "round " << round;
   }
-}
-
-TEST(SourceLinesTest, InsertedLinesTakeTheirNeighboursEnd) {
-  std::vector<SourceLine> lines = {{u"a"_qs, LineEnd::LF}, {u"b"_qs, LineEnd::None}};
-  insertSourceLine(lines, 1, u"between"_qs);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1].text, u"between");
-  EXPECT_EQ(lines[1].end, LineEnd::LF);
-
-  // Appended after a last line without end: the new line becomes the last one without end.
-  insertSourceLine(lines, 3, u"after"_qs);
-  EXPECT_EQ(writeSourceLines(lines, u"x"_qs), QByteArray("a\nbetween\nb\nafter"));
-
-  std::vector<SourceLine> empty;
-  insertSourceLine(empty, 0, u"first"_qs);
-  ASSERT_EQ(empty.size(), 1u);
-  EXPECT_EQ(empty[0].end, LineEnd::CRLF);
-  EXPECT_EQ(lineEndAt({{u"only"_qs, LineEnd::None}, {u"x"_qs, LineEnd::CR}}, 1), LineEnd::CR);
 }
 
 }  // namespace

@@ -76,15 +76,19 @@ TEST(ProcedureExtents, FollowTheIdeForPropertiesAndTrailingLinesAndProcOfLineNam
   }
   ide::ProcKind kind;
   EXPECT_EQ(errorNumberOf([&] { text.procOfLine(17, kind); }), ide::err::SubscriptOutOfRange);
-}
-
-TEST(ProcedureExtents, MissingNameOrKindIsError35AndNamesIgnoreCase) {
-  CodeText text;
-  loadLines(text, kPropertyModule);
+  // A missing name or kind is error 35; names ignore case.
   EXPECT_EQ(errorNumberOf([&] { text.procStartLine(u"Bar", ide::ProcKind::Set); }), 35);
   EXPECT_EQ(errorNumberOf([&] { text.procBodyLine(u"Foo", ide::ProcKind::Get); }), 35);
   EXPECT_EQ(errorNumberOf([&] { text.procCountLines(u"Nothing", ide::ProcKind::Proc); }), 35);
   EXPECT_EQ(text.procBodyLine(u"fOO", ide::ProcKind::Proc), 5);
+  // One member per property whatever its accessors.
+  const auto& members = text.members();
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0].name, u"m"_qs);
+  EXPECT_EQ(members[1].name, u"Foo"_qs);
+  EXPECT_EQ(members[2].name, u"Bar"_qs);
+  EXPECT_EQ(members[2].type, ide::MemberType::Property);
+  EXPECT_EQ(members[2].line, 8);  // the first procedure line of its first accessor
 }
 
 const QStringList kDeclarationsModule = {
@@ -115,7 +119,7 @@ const QStringList kDeclarationsModule = {
     u"End Function"_qs,                                                       // 25
 };
 
-TEST(ProcedureExtents, ContinuedHeaderAndDeclarationsSection) {
+TEST(ProcedureExtents, ContinuedHeaderDeclarationsSectionDeclareStatementsAndMembersOncePerName) {
   CodeText text;
   loadLines(text, kDeclarationsModule);
   EXPECT_EQ(text.countOfDeclarationLines(), 18);
@@ -129,21 +133,13 @@ TEST(ProcedureExtents, ContinuedHeaderAndDeclarationsSection) {
   EXPECT_EQ(text.procedures()[0].headerEnd, 23);
   EXPECT_TRUE(text.procedures()[0].isStatic);
   EXPECT_EQ(text.procedures()[0].scope, ide::Scope::Private);
-}
-
-TEST(ProcedureExtents, DeclareStatementsAreAnsweredWhereTheyStand) {
-  CodeText text;
-  loadLines(text, kDeclarationsModule);
-  // They stand in the declarations section, so walks that skip procedures starting there skip them.
+  // Declare statements stand in the declarations section, so walks that skip procedures starting there skip
+  // them.
   EXPECT_EQ(text.procStartLine(u"Sleep", ide::ProcKind::Proc), 7);
   EXPECT_EQ(text.procBodyLine(u"Sleep", ide::ProcKind::Proc), 7);
   EXPECT_EQ(text.procCountLines(u"Sleep", ide::ProcKind::Proc), 2);
   EXPECT_LE(text.procStartLine(u"GetTickCount", ide::ProcKind::Proc), text.countOfDeclarationLines());
-}
-
-TEST(Members, ListsDeclarationsOncePerNameInOrder) {
-  CodeText text;
-  loadLines(text, kDeclarationsModule);
+  // Members: declarations once per name, in order.
   struct Expected {
     const char* name;
     ide::MemberType type;
@@ -170,19 +166,7 @@ TEST(Members, ListsDeclarationsOncePerNameInOrder) {
   }
 }
 
-TEST(Members, OnePerPropertyWhateverItsAccessors) {
-  CodeText text;
-  loadLines(text, kPropertyModule);
-  const auto& members = text.members();
-  ASSERT_EQ(members.size(), 3u);
-  EXPECT_EQ(members[0].name, u"m"_qs);
-  EXPECT_EQ(members[1].name, u"Foo"_qs);
-  EXPECT_EQ(members[2].name, u"Bar"_qs);
-  EXPECT_EQ(members[2].type, ide::MemberType::Property);
-  EXPECT_EQ(members[2].line, 8);  // the first procedure line of its first accessor
-}
-
-TEST(ModulesWithoutProcedures, DeclarationsEndAtTheLastLineThatIsNotBlank) {
+TEST(ModulesWithoutProcedures, DeclarationsEndAtTheLastLineThatIsNotBlankAndStrayEndsCloseNothing) {
   CodeText text;
   loadLines(text, {u"Option Explicit"_qs, u"Public Total As Long"_qs, u"' fim"_qs, QString(), QString()});
   EXPECT_EQ(text.countOfDeclarationLines(), 3);
@@ -195,17 +179,16 @@ TEST(ModulesWithoutProcedures, DeclarationsEndAtTheLastLineThatIsNotBlank) {
   EXPECT_EQ(empty.countOfLines(), 0);
   EXPECT_EQ(empty.countOfDeclarationLines(), 0);
   EXPECT_TRUE(empty.members().empty());
-}
 
-TEST(ModulesWithoutProcedures, StrayEndLinesCloseNothing) {
-  CodeText text;
-  loadLines(text,
+  // Stray End lines close nothing.
+  CodeText stray;
+  loadLines(stray,
             {u"End Sub"_qs, u"Sub A()"_qs, u"End Sub"_qs, u"End Function"_qs, u"Sub B()"_qs, u"x = 1"_qs});
-  EXPECT_EQ(text.countOfDeclarationLines(), 1);
-  EXPECT_EQ(text.procCountLines(u"A", ide::ProcKind::Proc), 2);
+  EXPECT_EQ(stray.countOfDeclarationLines(), 1);
+  EXPECT_EQ(stray.procCountLines(u"A", ide::ProcKind::Proc), 2);
   // B has no End line: it runs to the end of the module.
-  EXPECT_EQ(text.procStartLine(u"B", ide::ProcKind::Proc), 4);
-  EXPECT_EQ(text.procCountLines(u"B", ide::ProcKind::Proc), 3);
+  EXPECT_EQ(stray.procStartLine(u"B", ide::ProcKind::Proc), 4);
+  EXPECT_EQ(stray.procCountLines(u"B", ide::ProcKind::Proc), 3);
 }
 
 // Members of Type and Enum blocks and variables may carry keyword names in any letter case: only a name
@@ -260,7 +243,7 @@ End Property)",
 // ---------------------------------------------------------------------------------------------------
 // Editing
 
-TEST(Editing, LinesJoinWithCrLfAndClampAtTheEnd) {
+TEST(Editing, LinesJoinClampInsertSplitAndEditsCheckTheirLines) {
   CodeText text;
   loadLines(text, {u"a"_qs, u"b"_qs, u"c"_qs});
   EXPECT_EQ(text.lines(2, 2), u"b\r\nc"_qs);
@@ -268,45 +251,37 @@ TEST(Editing, LinesJoinWithCrLfAndClampAtTheEnd) {
   EXPECT_EQ(text.lines(4, 1), QString());
   EXPECT_EQ(text.lines(1, 0), QString());
   EXPECT_EQ(errorNumberOf([&] { text.lines(0, 1); }), ide::err::SubscriptOutOfRange);
-}
-
-TEST(Editing, InsertLinesSplitsTextAndATrailingLineEndAddsAnEmptyLine) {
-  CodeText text;
-  loadLines(text, {u"a"_qs, u"d"_qs});
-  text.insertLines(2, u"b\r\nc\nx\ry\r\n");
-  EXPECT_EQ(text.lines(1, 100), u"a\r\nb\r\nc\r\nx\r\ny\r\n\r\nd"_qs);
-  text.insertLines(text.countOfLines() + 1, u"fim");
-  EXPECT_EQ(text.line(text.countOfLines()), u"fim"_qs);
-  EXPECT_EQ(errorNumberOf([&] { text.insertLines(text.countOfLines() + 2, u"x"); }),
-            ide::err::SubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([&] { text.insertLines(0, u"x"); }), ide::err::SubscriptOutOfRange);
-}
-
-TEST(Editing, ReplaceAndDeleteCheckTheirLines) {
-  CodeText text;
-  loadLines(text, {});
-  EXPECT_EQ(errorNumberOf([&] { text.replaceLine(1, u"x"); }), ide::err::SubscriptOutOfRange);
-  text.addFromString(u"one\r\ntwo\r\nthree");
-  EXPECT_EQ(text.countOfLines(), 3);
   text.replaceLine(2, u"2a\r\n2b");
-  EXPECT_EQ(text.lines(1, 4), u"one\r\n2a\r\n2b\r\nthree"_qs);
-  EXPECT_EQ(errorNumberOf([&] { text.deleteLines(3, 3); }), ide::err::SubscriptOutOfRange);
+  EXPECT_EQ(text.lines(1, 4), u"a\r\n2a\r\n2b\r\nc"_qs);
+  EXPECT_EQ(errorNumberOf([&] { text.deleteLines(4, 2); }), ide::err::SubscriptOutOfRange);
   text.deleteLines(2, 2);
-  EXPECT_EQ(text.lines(1, 4), u"one\r\nthree"_qs);
-}
-
-TEST(Editing, LinesOverTheIdesLimitAreRefusedWithNothingChanged) {
-  CodeText text;
-  loadLines(text, {u"a"_qs});
+  EXPECT_EQ(text.lines(1, 4), u"a\r\nc"_qs);
+  CodeText empty;
+  EXPECT_EQ(errorNumberOf([&] { empty.replaceLine(1, u"x"); }), ide::err::SubscriptOutOfRange);
+  empty.addFromString(u"one\r\ntwo\r\nthree");
+  EXPECT_EQ(empty.countOfLines(), 3);
+  // Inserted text splits into lines, a trailing line end adds an empty line.
+  CodeText inserted;
+  loadLines(inserted, {u"a"_qs, u"d"_qs});
+  inserted.insertLines(2, u"b\r\nc\nx\ry\r\n");
+  EXPECT_EQ(inserted.lines(1, 100), u"a\r\nb\r\nc\r\nx\r\ny\r\n\r\nd"_qs);
+  inserted.insertLines(inserted.countOfLines() + 1, u"fim");
+  EXPECT_EQ(inserted.line(inserted.countOfLines()), u"fim"_qs);
+  EXPECT_EQ(errorNumberOf([&] { inserted.insertLines(inserted.countOfLines() + 2, u"x"); }),
+            ide::err::SubscriptOutOfRange);
+  EXPECT_EQ(errorNumberOf([&] { inserted.insertLines(0, u"x"); }), ide::err::SubscriptOutOfRange);
+  // Lines over the IDE's limit are refused with nothing changed.
+  CodeText limited;
+  loadLines(limited, {u"a"_qs});
   const QString tooLong(kMaxLineLength + 1, u'x');
-  EXPECT_EQ(errorNumberOf([&] { text.replaceLine(1, tooLong); }), ide::err::LineTooLong);
-  EXPECT_EQ(errorNumberOf([&] { text.insertLines(1, u"ok\r\n"_qs + tooLong); }), ide::err::LineTooLong);
-  EXPECT_EQ(text.lines(1, 5), u"a"_qs);
-  text.replaceLine(1, QString(kMaxLineLength, u'y'));
-  EXPECT_EQ(text.line(1).size(), kMaxLineLength);
+  EXPECT_EQ(errorNumberOf([&] { limited.replaceLine(1, tooLong); }), ide::err::LineTooLong);
+  EXPECT_EQ(errorNumberOf([&] { limited.insertLines(1, u"ok\r\n"_qs + tooLong); }), ide::err::LineTooLong);
+  EXPECT_EQ(limited.lines(1, 5), u"a"_qs);
+  limited.replaceLine(1, QString(kMaxLineLength, u'y'));
+  EXPECT_EQ(limited.line(1).size(), kMaxLineLength);
 }
 
-TEST(Editing, AFileWithoutAFinalLineEndKeepsItWhenLinesAreAppended) {
+TEST(Editing, AFileWithoutAFinalLineEndKeepsItAndEveryEditCountsAndIsHeard) {
   CodeText text;
   text.load({SourceLine{u"a"_qs, LineEnd::CRLF}, SourceLine{u"b"_qs, LineEnd::None}}, {});
   text.insertLines(3, u"c");
@@ -319,27 +294,47 @@ TEST(Editing, AFileWithoutAFinalLineEndKeepsItWhenLinesAreAppended) {
   text.deleteLines(3, 1);
   text.store(code, attributes);
   EXPECT_EQ(code.back().end, LineEnd::None);
-}
-
-TEST(Editing, ChangeCountGrowsWithEveryEditAndListenersHearOfIt) {
+  // The change count grows with every edit and listeners hear of it.
   struct Recorder : CodeText::Listener {
     std::vector<std::tuple<int, int, int>> calls;
     void linesChanged(int first, int removed, int inserted) override {
       calls.emplace_back(first, removed, inserted);
     }
   } recorder;
-  CodeText text;
-  loadLines(text, {u"a"_qs, u"b"_qs});
-  text.addListener(&recorder);
-  const quint64 before = text.changeCount();
-  text.replaceLine(2, u"B");
-  text.insertLines(1, u"x\r\ny");
-  text.deleteLines(2, 1);
-  text.removeListener(&recorder);
-  text.replaceLine(1, u"z");
-  EXPECT_EQ(text.changeCount(), before + 4);
+  CodeText counted;
+  loadLines(counted, {u"a"_qs, u"b"_qs});
+  counted.addListener(&recorder);
+  const quint64 before = counted.changeCount();
+  counted.replaceLine(2, u"B");
+  counted.insertLines(1, u"x\r\ny");
+  counted.deleteLines(2, 1);
+  counted.removeListener(&recorder);
+  counted.replaceLine(1, u"z");
+  EXPECT_EQ(counted.changeCount(), before + 4);
   const std::vector<std::tuple<int, int, int>> expected = {{2, 1, 1}, {1, 0, 2}, {2, 1, 0}};
   EXPECT_EQ(recorder.calls, expected);
+}
+
+// Everything the index answers, as text: the declarations count, each procedure's extent, each line's
+// owner and each member.
+QStringList answers(CodeText& text) {
+  QStringList out{QString::number(text.countOfDeclarationLines())};
+  for (const ProcInfo& p : text.procedures())
+    out << u"%1 %2: body %3, header end %4, end %5, start %6, count %7"_qs.arg(p.name)
+               .arg(int(p.kind))
+               .arg(p.bodyLine)
+               .arg(p.headerEnd)
+               .arg(p.endLine)
+               .arg(text.procStartLine(p.name, p.kind))
+               .arg(text.procCountLines(p.name, p.kind));
+  for (int n = 1; n <= text.countOfLines(); ++n) {
+    ide::ProcKind kind = ide::ProcKind::Proc;
+    const QString owner = text.procOfLine(n, kind);
+    out << u"line %1: %2 %3"_qs.arg(n).arg(owner).arg(int(kind));
+  }
+  for (const MemberInfo& m : text.members())
+    out << u"member %1 %2 line %3"_qs.arg(m.name).arg(int(m.type)).arg(m.line);
+  return out;
 }
 
 // The index after any sequence of edits answers as an index built from scratch over the same text.
@@ -349,34 +344,7 @@ void expectSameAnswers(CodeText& edited) {
   for (int n = 1; n <= edited.countOfLines(); ++n)
     lines << edited.line(n);
   loadLines(fresh, lines);
-  ASSERT_EQ(edited.countOfDeclarationLines(), fresh.countOfDeclarationLines());
-  const auto& a = edited.procedures();
-  const auto& b = fresh.procedures();
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].name, b[i].name);
-    EXPECT_EQ(a[i].kind, b[i].kind);
-    EXPECT_EQ(a[i].bodyLine, b[i].bodyLine);
-    EXPECT_EQ(a[i].headerEnd, b[i].headerEnd);
-    EXPECT_EQ(a[i].endLine, b[i].endLine);
-  }
-  for (const ProcInfo& proc : b) {
-    EXPECT_EQ(edited.procStartLine(proc.name, proc.kind), fresh.procStartLine(proc.name, proc.kind));
-    EXPECT_EQ(edited.procCountLines(proc.name, proc.kind), fresh.procCountLines(proc.name, proc.kind));
-  }
-  for (int n = 1; n <= fresh.countOfLines(); ++n) {
-    ide::ProcKind k1, k2;
-    ASSERT_EQ(edited.procOfLine(n, k1), fresh.procOfLine(n, k2)) << "line " << n;
-    ASSERT_EQ(k1, k2) << "line " << n;
-  }
-  const auto& m1 = edited.members();
-  const auto& m2 = fresh.members();
-  ASSERT_EQ(m1.size(), m2.size());
-  for (size_t i = 0; i < m1.size(); ++i) {
-    EXPECT_EQ(m1[i].name, m2[i].name);
-    EXPECT_EQ(m1[i].type, m2[i].type);
-    EXPECT_EQ(m1[i].line, m2[i].line);
-  }
+  ASSERT_EQ(answers(edited), answers(fresh));
 }
 
 TEST(Editing, TheIndexStaysRightAfterEveryKindOfEdit) {
@@ -474,52 +442,44 @@ const QStringList kClassCode = {
     u"End Function"_qs,                                          // 8
 };
 
+/// The hidden attribute lines the text stores, each after the number of the code line it follows.
+QStringList storedAttributes(CodeText& text) {
+  std::vector<SourceLine> code;
+  std::vector<MemberAttributeLine> attributes;
+  text.store(code, attributes);
+  QStringList result;
+  for (const MemberAttributeLine& attribute : attributes)
+    result << u"%1: %2"_qs.arg(attribute.afterCodeLine).arg(attribute.line.text);
+  return result;
+}
+
 std::vector<MemberAttributeLine> itemIsDefault() {
   return {MemberAttributeLine{3, SourceLine{u"Attribute Item.VB_UserMemId = 0"_qs, LineEnd::CRLF}}};
 }
 
-TEST(MemberAttributes, AreKeptWithTheirMemberAndWrittenBackInPlace) {
+TEST(MemberAttributes, AreKeptSetChangedRemovedAndFollowRenamedOrRewrittenHeaders) {
   CodeText text;
   loadLines(text, kClassCode, itemIsDefault());
   EXPECT_EQ(text.memberAttribute(u"item", u"VB_UserMemId"), u"0"_qs);
   EXPECT_FALSE(text.memberAttribute(u"Count", u"VB_UserMemId"));
   text.insertLines(4, u"    ' novo");
-  std::vector<SourceLine> code;
-  std::vector<MemberAttributeLine> attributes;
-  text.store(code, attributes);
-  ASSERT_EQ(attributes.size(), 1u);
-  EXPECT_EQ(attributes[0].afterCodeLine, 3);
-  EXPECT_EQ(attributes[0].line.text, u"Attribute Item.VB_UserMemId = 0"_qs);
-}
-
-TEST(MemberAttributes, CanBeSetChangedAndRemoved) {
-  CodeText text;
+  EXPECT_EQ(storedAttributes(text), QStringList{u"3: Attribute Item.VB_UserMemId = 0"_qs});
+  // Set, changed and removed, on the module as read.
   loadLines(text, kClassCode, itemIsDefault());
   text.setMemberAttribute(u"Item", u"VB_UserMemId", u"1234"_qs);
   text.setMemberAttribute(u"Count", u"VB_UserMemId", u"0"_qs);
   EXPECT_EQ(text.memberAttribute(u"Item", u"VB_UserMemId"), u"1234"_qs);
-  std::vector<SourceLine> code;
-  std::vector<MemberAttributeLine> attributes;
-  text.store(code, attributes);
-  ASSERT_EQ(attributes.size(), 2u);
-  EXPECT_EQ(attributes[0].line.text, u"Attribute Item.VB_UserMemId = 1234"_qs);
-  EXPECT_EQ(attributes[1].afterCodeLine, 6);
-  EXPECT_EQ(attributes[1].line.text, u"Attribute Count.VB_UserMemId = 0"_qs);
+  EXPECT_EQ(storedAttributes(text), (QStringList{u"3: Attribute Item.VB_UserMemId = 1234"_qs,
+                                                 u"6: Attribute Count.VB_UserMemId = 0"_qs}));
   text.setMemberAttribute(u"Item", u"VB_UserMemId", std::nullopt);
   EXPECT_FALSE(text.memberAttribute(u"Item", u"VB_UserMemId"));
   EXPECT_EQ(errorNumberOf([&] { text.setMemberAttribute(u"Nada", u"VB_UserMemId", u"0"_qs); }),
             ide::err::SubscriptOutOfRange);
-}
-
-TEST(MemberAttributes, FollowARenamedHeaderAndARewrittenOne) {
-  CodeText text;
-  loadLines(text, kClassCode, itemIsDefault());
-  text.replaceLine(3, u"Public Property Get Elemento(ByVal i As Long) As Variant");
-  std::vector<SourceLine> code;
-  std::vector<MemberAttributeLine> attributes;
-  text.store(code, attributes);
-  ASSERT_EQ(attributes.size(), 1u);
-  EXPECT_EQ(attributes[0].line.text, u"Attribute Elemento.VB_UserMemId = 0"_qs);
+  // They follow a renamed header and a rewritten one.
+  CodeText renamed;
+  loadLines(renamed, kClassCode, itemIsDefault());
+  renamed.replaceLine(3, u"Public Property Get Elemento(ByVal i As Long) As Variant");
+  EXPECT_EQ(storedAttributes(renamed), QStringList{u"3: Attribute Elemento.VB_UserMemId = 0"_qs});
 
   // Deleting the header and inserting a new one for the same member keeps the member's attribute.
   CodeText rewritten;
@@ -527,16 +487,13 @@ TEST(MemberAttributes, FollowARenamedHeaderAndARewrittenOne) {
   rewritten.deleteLines(3, 1);
   rewritten.insertLines(3, u"Public Property Get Item(ByVal i As Long) As String");
   EXPECT_EQ(rewritten.memberAttribute(u"Item", u"VB_UserMemId"), u"0"_qs);
-  rewritten.store(code, attributes);
-  ASSERT_EQ(attributes.size(), 1u);
-  EXPECT_EQ(attributes[0].afterCodeLine, 3);
+  EXPECT_EQ(storedAttributes(rewritten), QStringList{u"3: Attribute Item.VB_UserMemId = 0"_qs});
 
   // A member that is gone takes its attributes with it.
   CodeText removed;
   loadLines(removed, kClassCode, itemIsDefault());
   removed.deleteLines(3, 3);
-  removed.store(code, attributes);
-  EXPECT_TRUE(attributes.empty());
+  EXPECT_TRUE(storedAttributes(removed).isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -564,7 +521,7 @@ const QStringList kFindModule = {
 };
 constexpr Range kAll{1, 1, -1, -1};
 
-TEST(Find, PlainTextIgnoresCaseUnlessAskedAndReturnsTheMatch) {
+TEST(Find, PlainTextWholeWordsRangesAndPatterns) {
   CodeText text;
   loadLines(text, kFindModule);
   EXPECT_EQ(find(text, u"sub calcula"_qs, kAll), (Range{2, 1, 2, 12}));
@@ -572,33 +529,22 @@ TEST(Find, PlainTextIgnoresCaseUnlessAskedAndReturnsTheMatch) {
   EXPECT_EQ(find(text, u"AÇÃO"_qs, kAll), (Range{4, 28, 4, 32}));
   EXPECT_FALSE(find(text, u"AÇÃO"_qs, kAll, false, true));
   EXPECT_FALSE(find(text, QString(), kAll));
-}
-
-TEST(Find, WholeWordSkipsLongerWordsButNotMembers) {
-  CodeText text;
-  loadLines(text, kFindModule);
+  // Whole word skips longer words but not members.
   EXPECT_EQ(find(text, u"Soma"_qs, Range{1, 6, -1, -1}, true), (Range{3, 5, 3, 9}));
   EXPECT_EQ(find(text, u"Soma"_qs, Range{3, 6, -1, -1}, true), (Range{3, 14, 3, 18}));
   EXPECT_EQ(find(text, u".Soma"_qs, kAll, true), (Range{3, 13, 3, 18}));
   EXPECT_EQ(find(text, u"SomaT"_qs, kAll), (Range{1, 19, 1, 24}));
   EXPECT_FALSE(find(text, u"SomaT"_qs, kAll, true));
-}
-
-TEST(Find, TheRangeIsInclusiveOfItsEndColumn) {
-  CodeText text;
-  loadLines(text, kFindModule);
+  // The range is inclusive of its end column.
   // "Calcula" occupies columns 5 to 11 of line 2.
   EXPECT_EQ(find(text, u"Calcula"_qs, Range{1, 1, 2, 11}), (Range{2, 5, 2, 12}));
   EXPECT_FALSE(find(text, u"Calcula"_qs, Range{1, 1, 2, 10}));
   EXPECT_FALSE(find(text, u"End Sub"_qs, Range{1, 1, 4, -1}));
   EXPECT_FALSE(find(text, u"Dim"_qs, Range{1, 2, -1, -1}));
   EXPECT_EQ(errorNumberOf([&] { find(text, u"x"_qs, Range{0, 1, -1, -1}); }), ide::err::InvalidProcedureCall);
-}
 
-TEST(Find, PatternsUseTheIdesWildcards) {
-  CodeText text;
-  loadLines(text, kFindModule);
-  // What each wildcard matches is the matcher's; here, that a match becomes the range found.
+  // Patterns use the IDE's wildcards. What each wildcard matches is the matcher's; here, that a match becomes
+  // the range found.
   EXPECT_EQ(find(text, u"Valor##"_qs, kAll, false, false, true), (Range{3, 30, 3, 37}));
   // Whole word with a pattern: "Soma*" would end inside "SomaTotal" otherwise.
   EXPECT_EQ(find(text, u"Soma"_qs, Range{4, 1, -1, -1}, true, false, true), (Range{4, 17, 4, 21}));

@@ -21,7 +21,7 @@ struct LikeCase {
   bool expected;
 };
 
-TEST(FindPatterns, FollowTheLikeOperator) {
+TEST(FindPatterns, FollowTheLikeOperatorTakeTheLeftmostLongestMatchAndRefuseBadPatterns) {
   const LikeCase cases[] = {
       {u"aBBBa", u"a*a", true},
       {u"F", u"[A-Z]", true},
@@ -61,21 +61,7 @@ TEST(FindPatterns, FollowTheLikeOperator) {
     const QString pattern = QString::fromUtf16(c.pattern);
     EXPECT_EQ(like(text, pattern), c.expected) << text.toStdString() << " Like " << pattern.toStdString();
   }
-}
-
-TEST(FindPatterns, ABadPatternIsError93) {
-  for (const char16_t* pattern : {u"[abc", u"a[", u"[z-a]"}) {
-    try {
-      FindMatcher(QString::fromUtf16(pattern), false, false, true);
-      ADD_FAILURE() << QString::fromUtf16(pattern).toStdString();
-    } catch (const ide::Error& error) {
-      EXPECT_EQ(error.number(), 93);
-      EXPECT_EQ(error.description(), u"Invalid pattern string"_qs);
-    }
-  }
-}
-
-TEST(FindPatterns, TakeTheLeftmostStartThenTheLongestEnd) {
+  // The leftmost start, then the longest end.
   using Match = std::optional<std::pair<qsizetype, qsizetype>>;
   const QString line = u"If sTexto = \"x\" Then sTexto = sTexto & Valor1"_qs;
   const auto find = [&](const char* pattern, bool wholeWord = false, qsizetype from = 0) {
@@ -88,13 +74,22 @@ TEST(FindPatterns, TakeTheLeftmostStartThenTheLongestEnd) {
   EXPECT_EQ(find("s*o", true), (Match{{3, 36}}));
   EXPECT_EQ(find("exto", true), std::nullopt);
   EXPECT_EQ(find("l?r#"), (Match{{41, 45}}));
-}
-
-TEST(FindPatterns, WorkOnTheLongestLineTheIdeAllows) {
-  const QString line = QString(1022, u'a') + u'b';
+  // A bad pattern is error 93.
+  for (const char16_t* pattern : {u"[abc", u"a[", u"[z-a]"}) {
+    try {
+      FindMatcher(QString::fromUtf16(pattern), false, false, true);
+      ADD_FAILURE() << QString::fromUtf16(pattern).toStdString();
+    } catch (const ide::Error& error) {
+      EXPECT_EQ(error.number(), 93);
+      EXPECT_EQ(error.description(), u"Invalid pattern string"_qs);
+    }
+  }
+  // Patterns work on the longest longest the IDE allows.
+  const QString longest = QString(1022, u'a') + u'b';
   for (const char* pattern : {"*a*a*a*a*a*a*a*a*c", "a?a?a?a?a?a?a?a?a?a?a?a?c", "*[!a]a"})
-    EXPECT_FALSE(FindMatcher(QString::fromLatin1(pattern), false, false, true).findIn(line, 0, line.size()));
-  EXPECT_EQ(FindMatcher(u"a*b"_qs, false, false, true).findIn(line, 0, line.size()),
+    EXPECT_FALSE(
+        FindMatcher(QString::fromLatin1(pattern), false, false, true).findIn(longest, 0, longest.size()));
+  EXPECT_EQ(FindMatcher(u"a*b"_qs, false, false, true).findIn(longest, 0, longest.size()),
             (std::optional<std::pair<qsizetype, qsizetype>>{{0, 1023}}));
 }
 

@@ -40,10 +40,28 @@ std::shared_ptr<ComponentImpl> componentOf(const std::shared_ptr<VbeImpl>& vbe, 
   return p ? p->component(name) : nullptr;
 }
 
+/// A fresh IDE with a private copy of the example group open.
+class OpenedGroup : public ::testing::Test {
+ protected:
+  void SetUp() override { vbe->open(copy.groupFile()); }
+  std::shared_ptr<ComponentImpl> loja(const QString& name) const {
+    return componentOf(vbe, u"Loja"_qs, name);
+  }
+
+  ExampleCopy copy;
+  std::shared_ptr<VbeImpl> vbe = VbeImpl::create();
+};
+using SavedEdits = OpenedGroup;
+using Windows = OpenedGroup;
+using ModelMembers = OpenedGroup;
+using Designers = OpenedGroup;
+using Projects = OpenedGroup;
+using Components = OpenedGroup;
+
 // ---------------------------------------------------------------------------------------------------
 // Opening and saving
 
-TEST(RoundTrip, TheExampleGroupIsWrittenBackByteForByte) {
+TEST(RoundTrip, TheExampleGroupIsWrittenBackByteForByteAndAModuleFileOpensAlone) {
   ExampleCopy copy;
   const auto before = copy.snapshot();
   auto vbe = VbeImpl::create();
@@ -58,14 +76,25 @@ TEST(RoundTrip, TheExampleGroupIsWrittenBackByteForByte) {
     project->SaveAs(project->FileName());
   }
   EXPECT_EQ(copy.snapshot(), before);
+  // A module file opens alone and saves in place.
+  const QString path = copy.path(u"Loja/modPrincipal.bas"_qs);
+  const QByteArray original = readBytes(path);
+  auto alone = VbeImpl::create();
+  auto single = alone->openModuleFile(path);
+  ASSERT_EQ(single->components().size(), 1u);
+  EXPECT_EQ(single->FileName(), QString());
+  auto module = single->components().front()->codeModule();
+  module->InsertLines(module->CountOfLines() + 1, u"' fim"_qs);
+  alone->saveAll();
+  const QByteArray saved = readBytes(path);
+  EXPECT_EQ(saved.left(original.size()), original);
+  EXPECT_EQ(saved.mid(original.size()), QByteArray("' fim\r\n"));
+  EXPECT_FALSE(QFileInfo::exists(copy.path(u"Loja/Project1.vbp"_qs)));
 }
 
-TEST(RoundTrip, AnEditChangesOnlyTheEditedLines) {
-  ExampleCopy copy;
+TEST_F(SavedEdits, AnEditChangesOnlyTheEditedLines) {
   const auto before = copy.snapshot();
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto clientes = componentOf(vbe, u"Loja"_qs, u"clsClientes"_qs);
+  auto clientes = loja(u"clsClientes"_qs);
   ASSERT_TRUE(clientes);
   auto module = clientes->codeModule();
   const int body = module->ProcBodyLine(u"Item"_qs, ide::ProcKind::Get);
@@ -112,23 +141,6 @@ TEST(RoundTrip, GeneratedProjectsSurviveLoadAndSave) {
   EXPECT_EQ(lines, generated.codeLines);
   for (auto file = before.cbegin(); file != before.cend(); ++file)
     EXPECT_EQ(readBytes(file.key()), file.value()) << file.key().toStdString();
-}
-
-TEST(RoundTrip, AModuleFileOpensAloneAndSavesInPlace) {
-  ExampleCopy copy;
-  const QString path = copy.path(u"Loja/modPrincipal.bas"_qs);
-  const QByteArray original = readBytes(path);
-  auto vbe = VbeImpl::create();
-  auto project = vbe->openModuleFile(path);
-  ASSERT_EQ(project->components().size(), 1u);
-  EXPECT_EQ(project->FileName(), QString());
-  auto module = project->components().front()->codeModule();
-  module->InsertLines(module->CountOfLines() + 1, u"' fim"_qs);
-  vbe->saveAll();
-  const QByteArray saved = readBytes(path);
-  EXPECT_EQ(saved.left(original.size()), original);
-  EXPECT_EQ(saved.mid(original.size()), QByteArray("' fim\r\n"));
-  EXPECT_FALSE(QFileInfo::exists(copy.path(u"Loja/Project1.vbp"_qs)));
 }
 
 // Tools that walk one module after the other read each module's code when first used and free it after.
@@ -294,7 +306,7 @@ struct EventLog {
   }
 };
 
-TEST(Events, OpeningAddingRenamingAndRemovingFireInOrder) {
+TEST(Events, OpeningAddingRenamingAndRemovingFireInOrderAndHandlersMayCauseFurtherEvents) {
   ExampleCopy copy;
   auto vbe = VbeImpl::create();
   EventLog log;
@@ -311,12 +323,10 @@ TEST(Events, OpeningAddingRenamingAndRemovingFireInOrder) {
   // Loading components announces none of them: the project's addition covers them.
   EXPECT_EQ(project->components().size(), 3u);
   EXPECT_EQ(errorNumberOf([&] { added->Collection(); }), ide::err::ObjectVariableNotSet);
-}
-
-TEST(Events, AHandlerMayCauseFurtherEventsBeforeItReturns) {
-  auto vbe = VbeImpl::create();
+  // A handler may cause further events before it returns.
+  auto fresh = VbeImpl::create();
   QStringList order;
-  auto components = vbe->Events()->VBComponentsEvents(nullptr);
+  auto components = fresh->Events()->VBComponentsEvents(nullptr);
   auto onAdded = components->ItemAdded.connect([&](const ide::Ref<ide::VBComponent>& c) {
     order << "added " + c->Name();
     if (c->Name() == QLatin1StringView("Module1")) c->setName(u"Primeiro"_qs);
@@ -326,16 +336,13 @@ TEST(Events, AHandlerMayCauseFurtherEventsBeforeItReturns) {
       components->ItemRenamed.connect([&](const ide::Ref<ide::VBComponent>& c, const QString& old) {
         order << "renamed " + old + " " + c->Name();
       });
-  vbe->newProject()->VBComponents()->Add(ide::ComponentType::StdModule);
-  const QStringList expected = {u"added Module1"_qs, u"renamed Module1 Primeiro"_qs,
-                                u"added done Primeiro"_qs};
-  EXPECT_EQ(order, expected);
+  fresh->newProject()->VBComponents()->Add(ide::ComponentType::StdModule);
+  EXPECT_EQ(order,
+            (QStringList{u"added Module1"_qs, u"renamed Module1 Primeiro"_qs, u"added done Primeiro"_qs}));
 }
 
-TEST(Components, NamesAreCheckedAndRenamesReachTheFiles) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  auto project = vbe->openProject(copy.path(u"Loja/Loja.vbp"_qs));
+TEST_F(Components, NamesAreCheckedRenamesReachTheFilesAndNewComponentsAreSavedBesideTheProject) {
+  auto project = vbe->project(u"Loja"_qs);
   auto module = project->component(u"modConstantes"_qs);
   EXPECT_EQ(errorNumberOf([&] { module->setName(u"modPrincipal"_qs); }), ide::err::NameConflict);
   EXPECT_EQ(errorNumberOf([&] { module->setName(u"2mod"_qs); }), ide::err::InvalidName);
@@ -351,32 +358,29 @@ TEST(Components, NamesAreCheckedAndRenamesReachTheFiles) {
   const QString frm = decodeAnsi(readBytes(copy.path(u"Loja/frmCliente.frm"_qs)));
   EXPECT_TRUE(frm.contains(u"Begin VB.Form frmClienteNovo "_qs));
   EXPECT_TRUE(frm.contains(u"Attribute VB_Name = \"frmClienteNovo\""_qs));
-}
-
-TEST(Components, NewComponentsAreSavedBesideTheProject) {
+  // New components are saved beside the project.
   QTemporaryDir dir;
-  auto vbe = VbeImpl::create();
-  auto project = vbe->newProject();
-  EXPECT_EQ(project->FileName(), QString());
-  auto module = project->VBComponents()->Add(ide::ComponentType::StdModule);
-  module->CodeModule()->AddFromString(u"Option Explicit\r\nPublic Sub Main()\r\nEnd Sub"_qs);
-  auto form = project->VBComponents()->Add(ide::ComponentType::VBForm);
-  auto klass = project->VBComponents()->Add(ide::ComponentType::ClassModule);
-  EXPECT_EQ(module->FileNames(1), QString());
+  auto fresh = vbe->newProject();
+  EXPECT_EQ(fresh->FileName(), QString());
+  auto added = fresh->VBComponents()->Add(ide::ComponentType::StdModule);
+  added->CodeModule()->AddFromString(u"Option Explicit\r\nPublic Sub Main()\r\nEnd Sub"_qs);
+  auto newForm = fresh->VBComponents()->Add(ide::ComponentType::VBForm);
+  auto klass = fresh->VBComponents()->Add(ide::ComponentType::ClassModule);
+  EXPECT_EQ(added->FileNames(1), QString());
   const QString path = dir.filePath(u"Novo.vbp"_qs);
-  project->SaveAs(path);
-  EXPECT_EQ(project->FileName(), path);
-  EXPECT_EQ(module->FileNames(1), dir.filePath(u"Module1.bas"_qs));
+  fresh->SaveAs(path);
+  EXPECT_EQ(fresh->FileName(), path);
+  EXPECT_EQ(added->FileNames(1), dir.filePath(u"Module1.bas"_qs));
   EXPECT_EQ(
-      readBytes(module->FileNames(1)),
+      readBytes(added->FileNames(1)),
       QByteArray("Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\nPublic Sub Main()\r\nEnd Sub\r\n"));
-  EXPECT_TRUE(readBytes(form->FileNames(1)).startsWith("VERSION 5.00\r\nBegin VB.Form Form1 \r\n"));
+  EXPECT_TRUE(readBytes(newForm->FileNames(1)).startsWith("VERSION 5.00\r\nBegin VB.Form Form1 \r\n"));
   EXPECT_TRUE(readBytes(klass->FileNames(1)).startsWith("VERSION 1.0 CLASS\r\n"));
-  const QString vbp = decodeAnsi(readBytes(path));
-  EXPECT_TRUE(vbp.contains(u"Module=Module1; Module1.bas\r\n"_qs));
-  EXPECT_TRUE(vbp.contains(u"Form=Form1.frm\r\n"_qs));
-  EXPECT_TRUE(vbp.contains(u"Class=Class1; Class1.cls\r\n"_qs));
-  EXPECT_TRUE(project->Saved());
+  const QString novo = decodeAnsi(readBytes(path));
+  EXPECT_TRUE(novo.contains(u"Module=Module1; Module1.bas\r\n"_qs));
+  EXPECT_TRUE(novo.contains(u"Form=Form1.frm\r\n"_qs));
+  EXPECT_TRUE(novo.contains(u"Class=Class1; Class1.cls\r\n"_qs));
+  EXPECT_TRUE(fresh->Saved());
 
   // The saved project opens again with the same components.
   auto again = VbeImpl::create();
@@ -384,17 +388,14 @@ TEST(Components, NewComponentsAreSavedBesideTheProject) {
   EXPECT_EQ(reopened->VBComponents()->Count(), 3);
 }
 
-TEST(Projects, SaveAsIntoAnotherDirectoryReportsTheProjectFile) {
-  ExampleCopy copy;
+TEST_F(Projects, SaveAsIntoAnotherDirectoryReportsTheProjectFileAndRenamesAndRemovalsAreAnnounced) {
   QTemporaryDir elsewhere;
-  auto vbe = VbeImpl::create();
   EventLog log;
   log.attach(vbe);
-  auto project = vbe->openProject(copy.path(u"Utilitarios/Utilitarios.vbp"_qs));
-  const QString oldPath = project->FileName();
+  auto util = vbe->project(u"Utilitarios"_qs);
+  const QString oldPath = util->FileName();
   const QString newPath = elsewhere.filePath(u"Util2.vbp"_qs);
-  log.entries.clear();
-  project->SaveAs(newPath);
+  util->SaveAs(newPath);
   ASSERT_EQ(log.entries.size(), 1);
   EXPECT_EQ(log.entries[0], u"file 3 %1 -> %2"_qs.arg(oldPath, newPath));
   // The components stay where they are; the new project file refers to them from its folder.
@@ -402,16 +403,8 @@ TEST(Projects, SaveAsIntoAnotherDirectoryReportsTheProjectFile) {
   EXPECT_TRUE(vbp.contains(u"modApi.bas"_qs));
   auto again = VbeImpl::create();
   EXPECT_EQ(again->openProject(newPath)->VBComponents()->Count(), 3);
-}
 
-TEST(Projects, RenamingAndRemovingAProject) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  EventLog log;
-  log.attach(vbe);
-  vbe->open(copy.groupFile());
   log.entries.clear();
-  auto util = vbe->project(u"Utilitarios"_qs);
   util->setName(u"Util"_qs);
   EXPECT_EQ(errorNumberOf([&] { util->setName(u"Loja"_qs); }), ide::err::NameConflict);
   vbe->VBProjects()->Remove(util);
@@ -427,38 +420,27 @@ TEST(Projects, RenamingAndRemovingAProject) {
 // ---------------------------------------------------------------------------------------------------
 // Windows, panes, focus
 
-TEST(Windows, ACodePaneOpensItsWindowAndBecomesActive) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
+TEST_F(Windows, CodePanesOpenActivateCloseKeepTheirSelectionAndStandAtTheTopInSdi) {
   EXPECT_FALSE(vbe->ActiveCodePane());
-  auto module = componentOf(vbe, u"Loja"_qs, u"modPrincipal"_qs)->CodeModule();
-  auto pane = module->CodePane();
-  EXPECT_EQ(pane, module->CodePane());
-  pane->Show();
-  EXPECT_EQ(vbe->ActiveCodePane(), pane);
-  EXPECT_EQ(vbe->ActiveWindow(), pane->Window());
-  EXPECT_EQ(pane->Window()->Caption(), u"Loja - modPrincipal (Code)"_qs);
-  EXPECT_EQ(pane->Window()->Type(), ide::WindowType::CodeWindow);
+  const int toolWindows = vbe->Windows()->Count();
+  auto module = loja(u"modPrincipal"_qs)->CodeModule();
+  auto first = module->CodePane();
+  EXPECT_EQ(first, module->CodePane());
+  first->Show();
+  EXPECT_EQ(vbe->ActiveCodePane(), first);
+  EXPECT_EQ(vbe->ActiveWindow(), first->Window());
+  EXPECT_EQ(first->Window()->Caption(), u"Loja - modPrincipal (Code)"_qs);
+  EXPECT_EQ(first->Window()->Type(), ide::WindowType::CodeWindow);
   EXPECT_EQ(vbe->SelectedVBComponent(), module->Parent());
   auto& windows = vbe->Platform().windows();
-  EXPECT_EQ(windows.GetFocus(), pane->Window()->hWnd());
+  EXPECT_EQ(windows.GetFocus(), first->Window()->hWnd());
   // In MDI display code windows live in the main window's MDI client.
   const ide::HWnd client = windows.FindWindowEx(vbe->MainWindow()->hWnd(), 0, u"MDIClient"_qs, {});
-  EXPECT_EQ(windows.FindWindowEx(client, 0, u"VbaWindow"_qs, pane->Window()->Caption()),
-            pane->Window()->hWnd());
-}
+  EXPECT_EQ(windows.FindWindowEx(client, 0, u"VbaWindow"_qs, first->Window()->Caption()),
+            first->Window()->hWnd());
 
-TEST(Windows, ClosingTheActiveCodeWindowActivatesTheNextAndSendsDestroy) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  const int toolWindows = vbe->Windows()->Count();
-  auto first = componentOf(vbe, u"Loja"_qs, u"modPrincipal"_qs)->CodeModule()->CodePane();
-  auto second = componentOf(vbe, u"Loja"_qs, u"clsCliente"_qs)->CodeModule()->CodePane();
-  first->Show();
+  auto second = loja(u"clsCliente"_qs)->CodeModule()->CodePane();
   second->Show();
-  auto& windows = vbe->Platform().windows();
   const ide::HWnd hwnd = second->Window()->hWnd();
   bool destroyed = false;
   ide::WndProcRef previous;
@@ -480,14 +462,9 @@ TEST(Windows, ClosingTheActiveCodeWindowActivatesTheNextAndSendsDestroy) {
   EXPECT_EQ(vbe->ActiveWindow(), vbe->MainWindow());
   // Tool windows stay.
   EXPECT_EQ(vbe->Windows()->Count(), toolWindows);
-}
-
-TEST(Windows, SelectionAndTopLineFollowTheIdesConventions) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto module = componentOf(vbe, u"Loja"_qs, u"modPrincipal"_qs)->codeModule();
-  auto pane = module->pane();
+  // Selection and TopLine follow the IDE's conventions.
+  auto code = loja(u"modPrincipal"_qs)->codeModule();
+  auto pane = code->pane();
   pane->setCountOfVisibleLines(10);
   pane->SetSelection(30, 5, 28, 2);  // given backwards
   int sl, sc, el, ec;
@@ -496,36 +473,30 @@ TEST(Windows, SelectionAndTopLineFollowTheIdesConventions) {
   EXPECT_LE(pane->TopLine(), 28);
   EXPECT_GT(pane->TopLine() + pane->CountOfVisibleLines(), 28);
   pane->setTopLine(100000);
-  EXPECT_EQ(pane->TopLine(), module->CountOfLines());
+  EXPECT_EQ(pane->TopLine(), code->CountOfLines());
   EXPECT_EQ(errorNumberOf([&] { pane->setTopLine(0); }), ide::err::InvalidProcedureCall);
   // Lines inserted above the selection move it down with its text.
   pane->SetSelection(10, 1, 10, 4);
-  module->InsertLines(1, u"' a\r\n' b"_qs);
+  code->InsertLines(1, u"' a\r\n' b"_qs);
   pane->GetSelection(sl, sc, el, ec);
   EXPECT_EQ((std::array{sl, sc, el, ec}), (std::array{12, 1, 12, 4}));
-}
-
-TEST(Windows, SdiDisplayPutsCodeWindowsAtTheTopLevel) {
-  ExampleCopy copy;
+  // In SDI display code windows stand at the top level.
   IdeOptions options;
   options.displayModel = ide::DisplayModel::SDI;
-  auto vbe = VbeImpl::create(std::move(options));
-  vbe->open(copy.groupFile());
-  auto pane = componentOf(vbe, u"Loja"_qs, u"modPrincipal"_qs)->CodeModule()->CodePane();
-  pane->Show();
-  EXPECT_EQ(vbe->DisplayModel(), ide::DisplayModel::SDI);
-  EXPECT_EQ(vbe->Platform().windows().FindWindowEx(0, 0, u"VbaWindow"_qs, pane->Window()->Caption()),
-            pane->Window()->hWnd());
+  auto sdi = VbeImpl::create(std::move(options));
+  sdi->open(copy.groupFile());
+  auto shown = componentOf(sdi, u"Loja"_qs, u"modPrincipal"_qs)->CodeModule()->CodePane();
+  shown->Show();
+  EXPECT_EQ(sdi->DisplayModel(), ide::DisplayModel::SDI);
+  EXPECT_EQ(sdi->Platform().windows().FindWindowEx(0, 0, u"VbaWindow"_qs, shown->Window()->Caption()),
+            shown->Window()->hWnd());
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Members
 
-TEST(Members, TheDefaultMemberIsTheOneWithProcedureIdZero) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto clientes = componentOf(vbe, u"Loja"_qs, u"clsClientes"_qs);
+TEST_F(ModelMembers, TheDefaultMemberIsTheOneWithProcedureIdZero) {
+  auto clientes = loja(u"clsClientes"_qs);
   auto members = clientes->CodeModule()->Members();
   EXPECT_EQ(members->Item(u"Item"_qs)->ProcedureId(), 0);
   EXPECT_EQ(members->Item(u"Item"_qs)->Type(), ide::MemberType::Property);
@@ -544,40 +515,19 @@ TEST(Members, TheDefaultMemberIsTheOneWithProcedureIdZero) {
 // ---------------------------------------------------------------------------------------------------
 // Designers
 
-TEST(Designers, ControlsPropertiesAndArraysAsTheFormDescribesThem) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto principal = componentOf(vbe, u"Loja"_qs, u"frmPrincipal"_qs);
-  ASSERT_TRUE(principal->Designer());
-  EXPECT_EQ(principal->Type(), ide::ComponentType::VBForm);
-  EXPECT_EQ(principal->Properties()->Item(u"MDIChild"_qs)->Value(), QVariant(false));
-  int menus = 0;
-  for (const auto& control : principal->Designer()->VBControls()->items())
-    if (control->ClassName() == QLatin1StringView("Menu")) ++menus;
-  EXPECT_GE(menus, 3);
-
-  // cmdAcao(0 to 2) and optTipo(0 to 1), the latter inside the frame fraTipo.
-  auto cliente = componentOf(vbe, u"Loja"_qs, u"frmCliente"_qs);
-  QStringList elements;
-  for (const auto& control : cliente->Designer()->VBControls()->items()) {
-    const int index = control->Properties()->Item(u"Index"_qs)->Value().toInt();
-    if (index >= 0) elements << u"%1(%2)"_qs.arg(control->name()).arg(index);
-    if (control->name() == QLatin1StringView("optTipo")) {
-      EXPECT_EQ(control->Container()->name(), u"fraTipo"_qs);
-    }
-  }
-  EXPECT_EQ(elements, (QStringList{u"cmdAcao(2)"_qs, u"cmdAcao(1)"_qs, u"cmdAcao(0)"_qs, u"optTipo(1)"_qs,
-                                   u"optTipo(0)"_qs}));
-  auto txtNome = cliente->Designer()->VBControls()->Item(u"txtNome"_qs);
-  EXPECT_EQ(txtNome->Properties()->Item(u"Index"_qs)->Value(), QVariant::fromValue(qint16(-1)));
-}
-
-TEST(Designers, AddingRenamingAndRemovingControlsFireEventsAndReachTheFile) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto component = componentOf(vbe, u"Loja"_qs, u"frmCliente"_qs);
+TEST_F(Designers, NewControlsGetTheirClasssPropertiesAndAddRenameRemoveFireEventsAndReachTheFile) {
+  auto form = vbe->newProject()->VBComponents()->Add(ide::ComponentType::VBForm);
+  auto controls = form->Designer()->VBControls();
+  auto timer = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"VB.Timer"_qs));
+  auto line = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"Line"_qs));
+  auto label = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"Label"_qs));
+  EXPECT_EQ(timer->node()->propertyNames(), (QStringList{u"Left"_qs, u"Top"_qs}));
+  EXPECT_FALSE(line->node()->property(u"Width"_qs));
+  EXPECT_FALSE(line->node()->property(u"Caption"_qs));
+  EXPECT_EQ(label->node()->property(u"Caption"_qs), u"\"Label1\""_qs);
+  EXPECT_TRUE(label->node()->property(u"Height"_qs));
+  // Adding, renaming and removing controls fire events and reach the file.
+  auto component = loja(u"frmCliente"_qs);
   auto designer = component->Designer();
   QStringList events;
   auto source = vbe->Events()->VBControlsEvents(component->project(), designer);
@@ -615,25 +565,8 @@ TEST(Designers, AddingRenamingAndRemovingControlsFireEventsAndReachTheFile) {
   EXPECT_EQ(errorNumberOf([&] { box->ClassName(); }), ide::err::ObjectVariableNotSet);
 }
 
-TEST(Designers, NewControlsGetOnlyThePropertiesTheirClassHas) {
-  auto vbe = VbeImpl::create();
-  auto form = vbe->newProject()->VBComponents()->Add(ide::ComponentType::VBForm);
-  auto controls = form->Designer()->VBControls();
-  auto timer = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"VB.Timer"_qs));
-  auto line = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"Line"_qs));
-  auto label = std::dynamic_pointer_cast<ControlImpl>(controls->Add(u"Label"_qs));
-  EXPECT_EQ(timer->node()->propertyNames(), (QStringList{u"Left"_qs, u"Top"_qs}));
-  EXPECT_FALSE(line->node()->property(u"Width"_qs));
-  EXPECT_FALSE(line->node()->property(u"Caption"_qs));
-  EXPECT_EQ(label->node()->property(u"Caption"_qs), u"\"Label1\""_qs);
-  EXPECT_TRUE(label->node()->property(u"Height"_qs));
-}
-
-TEST(Designers, SelectionChangesAreAnnounced) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  vbe->open(copy.groupFile());
-  auto component = componentOf(vbe, u"Loja"_qs, u"frmCliente"_qs);
+TEST_F(Designers, SelectionChangesAreAnnouncedAndControlsAreAsTheFormDescribesThem) {
+  auto component = loja(u"frmCliente"_qs);
   auto form = component->form();
   QStringList events;
   auto source = vbe->Events()->SelectedVBControlsEvents(component->project(), form);
@@ -645,6 +578,29 @@ TEST(Designers, SelectionChangesAreAnnounced) {
   form->setSelection({email});
   EXPECT_EQ(events, (QStringList{u"+txtNome"_qs, u"+txtEmail"_qs, u"-txtNome"_qs}));
   EXPECT_EQ(form->SelectedVBControls()->Count(), 1);
+  auto principal = loja(u"frmPrincipal"_qs);
+  ASSERT_TRUE(principal->Designer());
+  EXPECT_EQ(principal->Type(), ide::ComponentType::VBForm);
+  EXPECT_EQ(principal->Properties()->Item(u"MDIChild"_qs)->Value(), QVariant(false));
+  int menus = 0;
+  for (const auto& control : principal->Designer()->VBControls()->items())
+    if (control->ClassName() == QLatin1StringView("Menu")) ++menus;
+  EXPECT_GE(menus, 3);
+
+  // cmdAcao(0 to 2) and optTipo(0 to 1), the latter inside the frame fraTipo.
+  auto cliente = loja(u"frmCliente"_qs);
+  QStringList elements;
+  for (const auto& control : cliente->Designer()->VBControls()->items()) {
+    const int index = control->Properties()->Item(u"Index"_qs)->Value().toInt();
+    if (index >= 0) elements << u"%1(%2)"_qs.arg(control->name()).arg(index);
+    if (control->name() == QLatin1StringView("optTipo")) {
+      EXPECT_EQ(control->Container()->name(), u"fraTipo"_qs);
+    }
+  }
+  EXPECT_EQ(elements, (QStringList{u"cmdAcao(2)"_qs, u"cmdAcao(1)"_qs, u"cmdAcao(0)"_qs, u"optTipo(1)"_qs,
+                                   u"optTipo(0)"_qs}));
+  auto txtNome = cliente->Designer()->VBControls()->Item(u"txtNome"_qs);
+  EXPECT_EQ(txtNome->Properties()->Item(u"Index"_qs)->Value(), QVariant::fromValue(qint16(-1)));
 }
 
 TEST(Events, FilesWrittenAddedAndRemovedAreAnnounced) {
@@ -679,7 +635,7 @@ TEST(Events, FilesWrittenAddedAndRemovedAreAnnounced) {
 // ---------------------------------------------------------------------------------------------------
 // Command bars and the IDE mode
 
-TEST(CommandBars, TheIdesBarsAreThereAndControlsComeAndGo) {
+TEST(CommandBars, TheIdesBarsControlsAndModeAndASinkCanCancelACommand) {
   auto vbe = VbeImpl::create();
   auto bars = vbe->CommandBars();
   auto menuBar = bars->Item(u"Menu Bar"_qs);
@@ -715,10 +671,7 @@ TEST(CommandBars, TheIdesBarsAreThereAndControlsComeAndGo) {
   toolbar->Delete();
   EXPECT_EQ(errorNumberOf([&] { bars->Item(u"Quimbel 2.2"_qs); }), ide::err::InvalidProcedureCall);
   EXPECT_EQ(errorNumberOf([&] { bars->Item(u"Standard"_qs)->Delete(); }), ide::err::InvalidProcedureCall);
-}
-
-TEST(CommandBars, TheModeShowsThroughTheStandardBarsContinueAndEnd) {
-  auto vbe = VbeImpl::create();
+  // The mode shows through the Standard bar's Continue and End.
   auto standard = vbe->CommandBars()->Item(u"Standard"_qs)->Controls();
   auto modeFromBar = [&] {
     if (standard->Item(u"CONTINUE"_qs)->Enabled()) return ide::IdeMode::Break;
@@ -733,11 +686,8 @@ TEST(CommandBars, TheModeShowsThroughTheStandardBarsContinueAndEnd) {
   EXPECT_EQ(modeFromBar(), ide::IdeMode::Break);
   standard->Item(u"End"_qs)->Execute();
   EXPECT_EQ(modeFromBar(), ide::IdeMode::Design);
-}
-
-TEST(CommandBars, ASinkCanCancelTheIdesOwnCommand) {
-  auto vbe = VbeImpl::create();
-  auto start = vbe->CommandBars()->Item(u"Standard"_qs)->Controls()->Item(u"Start"_qs);
+  // A sink can cancel the IDE's own command.
+  auto start = standard->Item(u"Start"_qs);
   auto cancel = vbe->Events()->CommandBarEvents(start)->Click.connect(
       [](const ide::Ref<ide::CommandBarControl>&, bool& handled, bool& cancelDefault) {
         handled = true;
@@ -768,7 +718,7 @@ int addInItems(const std::shared_ptr<VbeImpl>& vbe) {
   return count;
 }
 
-TEST(AddIns, LoadAtStartupLoadLaterUnloadAndLoadAgain) {
+TEST(AddIns, LoadAtStartupLoadLaterUnloadLoadAgainAndUnloadFromItsOwnStartup) {
   takeAddInLog();
   auto vbe = VbeImpl::create();
   auto addIn = vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), true);
@@ -797,28 +747,21 @@ TEST(AddIns, LoadAtStartupLoadLaterUnloadAndLoadAgain) {
   EXPECT_EQ(takeAddInLog(), u"disconnect 0"_qs);
   EXPECT_EQ(addInItems(vbe), 0);
   EXPECT_EQ(addIn->connectionCount(), 2);
-}
-
-TEST(AddIns, AnAddInCanUnloadItselfFromItsOwnStartup) {
+  // An add-in can unload itself from its own startup.
   takeAddInLog();
   qputenv("QUIMBEL_TEST_ADDIN_FAIL", "1");
-  auto vbe = VbeImpl::create();
-  auto addIn = vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), true);
-  vbe->startup();
+  auto failing = VbeImpl::create();
+  auto failed = failing->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), true);
+  failing->startup();
   qunsetenv("QUIMBEL_TEST_ADDIN_FAIL");
-  EXPECT_FALSE(addIn->Connect());
-  vbe->manualLoop()->DoEvents();
+  EXPECT_FALSE(failed->Connect());
+  failing->manualLoop()->DoEvents();
   EXPECT_EQ(takeAddInLog(), u"connect 1,update,startup,disconnect 1"_qs);
-  EXPECT_EQ(addInItems(vbe), 0);
-}
-
-TEST(AddIns, ALibraryThatIsNoAddInIsRefused) {
-  auto vbe = VbeImpl::create();
-  QString description;
-  EXPECT_EQ(errorNumberOf([&] { vbe->addIns().registerLibrary(u"/nonexistent/libnothing.so"_qs, true); },
-                          &description),
+  EXPECT_EQ(addInItems(failing), 0);
+  // A library that is no add-in is refused.
+  EXPECT_EQ(errorNumberOf([&] { failing->addIns().registerLibrary(u"/nonexistent/libnothing.so"_qs, true); }),
             48);
-  EXPECT_EQ(vbe->Addins()->Count(), 0);
+  EXPECT_EQ(failing->Addins()->Count(), 1);
 }
 
 }  // namespace

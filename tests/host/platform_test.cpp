@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-TEST(ManualEventLoop, TimersFireAsOftenAsTheClockMovesWarrants) {
+TEST(ManualEventLoop, TimersFireAsTheClockWarrantsAndPostedWorkRunsLaterAndATimerMayKillItself) {
   ManualEventLoop loop;
   QStringList fired;
   const int fast = loop.SetTimer(100, [&] { fired << u"100@"_qs + QString::number(loop.tickCount()); });
@@ -29,10 +29,7 @@ TEST(ManualEventLoop, TimersFireAsOftenAsTheClockMovesWarrants) {
   EXPECT_FALSE(loop.KillTimer(fast));
   EXPECT_EQ(loop.activeTimers(), 1);
   EXPECT_EQ(loop.SetTimer(0, [] {}), 0);
-}
-
-TEST(ManualEventLoop, PostedWorkRunsLaterAndATimerMayKillItself) {
-  ManualEventLoop loop;
+  // Posted work runs later, and a timer may kill itself.
   QStringList order;
   int id = 0;
   id = loop.SetTimer(10, [&] {
@@ -44,8 +41,7 @@ TEST(ManualEventLoop, PostedWorkRunsLaterAndATimerMayKillItself) {
   order << u"before"_qs;
   loop.DoEvents();
   loop.advance(100);
-  const QStringList expected = {u"before"_qs, u"first"_qs, u"tick"_qs, u"posted by tick"_qs};
-  EXPECT_EQ(order, expected);
+  EXPECT_EQ(order, (QStringList{u"before"_qs, u"first"_qs, u"tick"_qs, u"posted by tick"_qs}));
 }
 
 class WindowSystemTest : public ::testing::Test {
@@ -64,7 +60,7 @@ class WindowSystemTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowSystemTest, ProceduresChainAndCanBeRestored) {
+TEST_F(WindowSystemTest, ProceduresChainAndCanBeRestoredAndAtomsAndLocking) {
   const ide::HWnd w = makeWindow(u"VbaWindow"_qs, u"code"_qs);
   QStringList hooked;
   ide::WndProcRef old;
@@ -85,9 +81,23 @@ TEST_F(WindowSystemTest, ProceduresChainAndCanBeRestored) {
   windows.SendMessage(w, 0x502, 0, 0);
   EXPECT_EQ(hooked.size(), 2);
   EXPECT_FALSE(windows.SetWindowProc(0x1, old));
+  // Atoms and locking.
+  const quint16 atom = windows.GlobalAddAtom(u"QMHotKey1"_qs);
+  EXPECT_GE(atom, 0xC000);
+  EXPECT_EQ(windows.GlobalAddAtom(u"qmhotkey1"_qs), atom);
+  EXPECT_EQ(windows.GlobalDeleteAtom(atom), 0);
+  EXPECT_EQ(windows.GlobalDeleteAtom(atom), 0);
+  EXPECT_EQ(windows.GlobalDeleteAtom(atom), atom);  // gone
+  const ide::HWnd a = makeWindow(u"X"_qs, u"a"_qs);
+  const ide::HWnd b = makeWindow(u"X"_qs, u"b"_qs);
+  EXPECT_TRUE(windows.LockWindowUpdate(a));
+  EXPECT_FALSE(windows.LockWindowUpdate(b));
+  EXPECT_TRUE(windows.LockWindowUpdate(0));
+  EXPECT_TRUE(windows.LockWindowUpdate(b));
+  EXPECT_EQ(windows.lockedWindow(), b);
 }
 
-TEST_F(WindowSystemTest, HotKeysReachTheFocusedWindowsProcedures) {
+TEST_F(WindowSystemTest, HotKeysReachTheFocusedWindowsProceduresAndFocusMessagesPropertiesAndFinding) {
   const ide::HWnd code = makeWindow(u"VbaWindow"_qs, u"code"_qs);
   const ide::HWnd other = makeWindow(u"PROJECT"_qs, u"project"_qs);
   ASSERT_TRUE(windows.RegisterHotKey(code, 42, ide::mod::Control | ide::mod::Alt, 'A'));
@@ -112,14 +122,17 @@ TEST_F(WindowSystemTest, HotKeysReachTheFocusedWindowsProcedures) {
   EXPECT_FALSE(windows.deliverHotKey(code, ide::mod::Control | ide::mod::Shift, 'C'));
   EXPECT_FALSE(windows.deliverHotKey(code, ide::mod::Control, 'Z'));  // nobody registered it
   EXPECT_EQ(windows.hotKeyCount(code), 2);
+  EXPECT_TRUE(windows.hasHotKey(code, ide::mod::Control | ide::mod::Shift, 'C'));
+  EXPECT_FALSE(windows.hasHotKey(code, ide::mod::Control, 'C'));
+  EXPECT_FALSE(windows.hasHotKey(other, ide::mod::Control | ide::mod::Shift, 'C'));
   EXPECT_TRUE(windows.UnregisterHotKey(code, 42));
   EXPECT_FALSE(windows.deliverHotKey(code, ide::mod::Control | ide::mod::Alt, 'A'));
+  EXPECT_FALSE(windows.hasHotKey(code, ide::mod::Control | ide::mod::Alt, 'A'));
   windows.destroyWindow(code);
   EXPECT_EQ(windows.hotKeyCount(code), 0);
   EXPECT_EQ(windows.GetFocus(), 0u);
-}
-
-TEST_F(WindowSystemTest, FocusMessagesPropertiesAndFinding) {
+  // Focus, messages, properties and finding.
+  ownMessages.clear();
   const ide::HWnd main = makeWindow(u"Main"_qs, u"main"_qs);
   const ide::HWnd client = makeWindow(u"MDIClient"_qs, QString(), main);
   const ide::HWnd a = makeWindow(u"VbaWindow"_qs, u"P - A (Code)"_qs, client);
@@ -152,22 +165,6 @@ TEST_F(WindowSystemTest, FocusMessagesPropertiesAndFinding) {
   windows.destroyWindow(main);
   EXPECT_EQ(ownMessages, (QStringList{u"P - A (Code):2"_qs, u"P - B (Code):2"_qs, u":2"_qs, u"main:2"_qs}));
   EXPECT_FALSE(windows.IsWindow(a));
-}
-
-TEST_F(WindowSystemTest, AtomsAndLocking) {
-  const quint16 atom = windows.GlobalAddAtom(u"QMHotKey1"_qs);
-  EXPECT_GE(atom, 0xC000);
-  EXPECT_EQ(windows.GlobalAddAtom(u"qmhotkey1"_qs), atom);
-  EXPECT_EQ(windows.GlobalDeleteAtom(atom), 0);
-  EXPECT_EQ(windows.GlobalDeleteAtom(atom), 0);
-  EXPECT_EQ(windows.GlobalDeleteAtom(atom), atom);  // gone
-  const ide::HWnd a = makeWindow(u"X"_qs, u"a"_qs);
-  const ide::HWnd b = makeWindow(u"X"_qs, u"b"_qs);
-  EXPECT_TRUE(windows.LockWindowUpdate(a));
-  EXPECT_FALSE(windows.LockWindowUpdate(b));
-  EXPECT_TRUE(windows.LockWindowUpdate(0));
-  EXPECT_TRUE(windows.LockWindowUpdate(b));
-  EXPECT_EQ(windows.lockedWindow(), b);
 }
 
 TEST(HeadlessUi, AnswersFromTheQueueOrWithTheDefaultButton) {

@@ -63,14 +63,11 @@ class Binding : public ::testing::Test {
 // ---------------------------------------------------------------------------------------------------
 // Model to editor
 
-TEST_F(Binding, ShowsTheLinesOfTheModule) {
+TEST_F(Binding, ShowsTheLinesAndModelEditsReachTheEditorAsOneUndoableEdit) {
   EXPECT_EQ(m_editor->document()->blockCount(), 105);
   EXPECT_EQ(block(1), u"Option Explicit"_qs);
   EXPECT_EQ(block(4), u"    Debug.Print \"one\""_qs);
   EXPECT_EQ(block(105), u"' filler 105"_qs);
-}
-
-TEST_F(Binding, ModelEditsReachTheEditorAsOneUndoableEdit) {
   m_module->InsertLines(4, u"    x = 1\r\n    y = 2"_qs);
   m_module->ReplaceLine(3, u"Public Sub Uno()"_qs);
   m_module->DeleteLines(8, 1);
@@ -87,9 +84,8 @@ TEST_F(Binding, ModelEditsReachTheEditorAsOneUndoableEdit) {
 
   m_editor->undo();
   EXPECT_EQ(m_module->CountOfLines(), 105);
-  EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub One()"_qs);
-  EXPECT_EQ(m_module->Lines(4, 1), u"    Debug.Print \"one\""_qs);
-  EXPECT_EQ(m_module->Lines(6, 1), u"' filler 6"_qs);
+  EXPECT_EQ(m_module->Lines(3, 4),
+            u"Public Sub One()\r\n    Debug.Print \"one\"\r\nEnd Sub\r\n' filler 6"_qs);
   m_editor->redo();
   EXPECT_EQ(m_module->CountOfLines(), 106);
   EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub Uno()"_qs);
@@ -112,7 +108,7 @@ TEST_F(Binding, ALongRunOfModelEditsIsShownPartByPart) {
   EXPECT_EQ(block(5000), u"' linha 5000"_qs);
 }
 
-TEST_F(Binding, ModelEditsAreShownFromTheEventLoop) {
+TEST_F(Binding, ModelEditsAreShownFromTheEventLoopAndAnEmptyModuleTakesNewLines) {
   m_module->ReplaceLine(105, u"' last"_qs);
   m_module->InsertLines(106, u"' appended"_qs);
   ASSERT_TRUE(waitFor([&] { return !m_binding->hasPendingEdits(); }));
@@ -122,9 +118,7 @@ TEST_F(Binding, ModelEditsAreShownFromTheEventLoop) {
   ASSERT_TRUE(waitFor([&] { return !m_binding->hasPendingEdits(); }));
   EXPECT_EQ(m_editor->document()->blockCount(), 99);
   EXPECT_EQ(block(99), u"' filler 99"_qs);
-}
-
-TEST_F(Binding, AnEmptyModuleShowsEmptyAndTakesNewLines) {
+  // Emptied, it shows empty and takes new lines.
   m_module->DeleteLines(1, m_module->CountOfLines());
   m_binding->flush();
   EXPECT_TRUE(m_editor->document()->isEmpty());
@@ -136,50 +130,32 @@ TEST_F(Binding, AnEmptyModuleShowsEmptyAndTakesNewLines) {
 // ---------------------------------------------------------------------------------------------------
 // Editor to model
 
-TEST_F(Binding, TypingChangesTheModuleLine) {
+TEST_F(Binding, TypingEnterBackspaceAndInsertedOrDeletedLinesReachTheModule) {
   m_pane->SetSelection(4, 22, 4, 22);
   QTest::keyClicks(m_editor.get(), u" ' two"_qs);
   EXPECT_EQ(m_module->Lines(4, 1), u"    Debug.Print \"one\" ' two"_qs);
   EXPECT_EQ(m_module->CountOfLines(), 105);
-}
-
-TEST_F(Binding, EnterSplitsALineAndBackspaceJoinsItAgain) {
   m_pane->SetSelection(3, 11, 3, 11);
   QTest::keyClick(m_editor.get(), Qt::Key_Return);
   EXPECT_EQ(m_module->CountOfLines(), 106);
-  EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub"_qs);
-  EXPECT_EQ(m_module->Lines(4, 1), u" One()"_qs);
+  EXPECT_EQ(m_module->Lines(3, 2), u"Public Sub\r\n One()"_qs);
   QTest::keyClick(m_editor.get(), Qt::Key_Backspace);
   EXPECT_EQ(m_module->CountOfLines(), 105);
   EXPECT_EQ(m_module->Lines(3, 1), u"Public Sub One()"_qs);
-}
-
-TEST_F(Binding, InsertedTextOfSeveralLinesBecomesModuleLines) {
+  // Inserted text of several lines becomes module lines, and deleted lines go.
   QTextCursor cursor(m_editor->document());
   cursor.setPosition(position(2, 1));
   cursor.insertText(u"' a\n' b\n' c"_qs);
   EXPECT_EQ(m_module->CountOfLines(), 107);
   EXPECT_EQ(m_module->Lines(2, 3), u"' a\r\n' b\r\n' c"_qs);
   EXPECT_EQ(m_module->Lines(5, 1), u"Public Sub One()"_qs);
-}
-
-TEST_F(Binding, DeletingLinesInTheEditorDeletesThemInTheModule) {
-  select(6, 1, 9, 1);
+  select(8, 1, 11, 1);  // the lines of filler 6 to 8
   m_editor->textCursor().removeSelectedText();
-  EXPECT_EQ(m_module->CountOfLines(), 102);
-  EXPECT_EQ(m_module->Lines(6, 1), u"' filler 9"_qs);
+  EXPECT_EQ(m_module->CountOfLines(), 104);
+  EXPECT_EQ(m_module->Lines(8, 1), u"' filler 9"_qs);
 }
 
-TEST_F(Binding, AnEmptiedEditorLeavesAnEmptyModule) {
-  m_editor->selectAll();
-  m_editor->textCursor().removeSelectedText();
-  EXPECT_EQ(m_module->CountOfLines(), 0);
-  QTest::keyClicks(m_editor.get(), u"x"_qs);
-  EXPECT_EQ(m_module->CountOfLines(), 1);
-  EXPECT_EQ(m_module->Lines(1, 1), u"x"_qs);
-}
-
-TEST_F(Binding, ALineTooLongIsRefusedAndTheEditorShowsTheModuleAgain) {
+TEST_F(Binding, ALineTooLongIsRefusedAndAnEmptiedEditorLeavesAnEmptyModule) {
   QString refused;
   QObject::connect(m_binding, &CodeBinding::editRejected, [&](const QString& message) { refused = message; });
   QTextCursor cursor(m_editor->document());
@@ -189,6 +165,13 @@ TEST_F(Binding, ALineTooLongIsRefusedAndTheEditorShowsTheModuleAgain) {
   EXPECT_EQ(m_module->Lines(1, 1), u"Option Explicit"_qs);
   EXPECT_EQ(block(1), u"Option Explicit"_qs);
   EXPECT_EQ(m_editor->document()->blockCount(), 105);
+  // An emptied editor leaves an empty module.
+  m_editor->selectAll();
+  m_editor->textCursor().removeSelectedText();
+  EXPECT_EQ(m_module->CountOfLines(), 0);
+  QTest::keyClicks(m_editor.get(), u"x"_qs);
+  EXPECT_EQ(m_module->CountOfLines(), 1);
+  EXPECT_EQ(m_module->Lines(1, 1), u"x"_qs);
 }
 
 TEST_F(Binding, AKeyThatEditsFirstTakesInThePendingModelEdits) {
@@ -213,16 +196,13 @@ TEST_F(Binding, AKeyThatOnlyMovesNeitherWaitsForNorMisreportsPendingEdits) {
 // ---------------------------------------------------------------------------------------------------
 // Selection, scrolling, height
 
-TEST_F(Binding, TheEditorSelectionIsThePaneSelection) {
+TEST_F(Binding, TheEditorSelectionIsThePaneSelectionAndACaretStaysOnItsText) {
   select(4, 5, 4, 16);
   EXPECT_EQ(selection(), (std::array<int, 4>{4, 5, 4, 16}));
   select(7, 3, 4, 5);  // made backwards: start still comes first
   EXPECT_EQ(selection(), (std::array<int, 4>{4, 5, 7, 3}));
   select(3, 1, 4, 1);  // a whole line ends at the start of the next one
   EXPECT_EQ(selection(), (std::array<int, 4>{3, 1, 4, 1}));
-}
-
-TEST_F(Binding, SetSelectionSelectsInTheEditorUpToTheLineEnd) {
   m_pane->SetSelection(4, 5, 4, 16);
   EXPECT_EQ(m_editor->textCursor().selectedText(), u"Debug.Print"_qs);
   m_pane->SetSelection(3, 8, 3, 8);
@@ -232,16 +212,15 @@ TEST_F(Binding, SetSelectionSelectsInTheEditorUpToTheLineEnd) {
   m_pane->SetSelection(5, 40, 5, 40);
   EXPECT_EQ(m_editor->textCursor().position(), position(5, 8));
   EXPECT_EQ(selection(), (std::array<int, 4>{5, 8, 5, 8}));
+  // A caret stays on its text when the module inserts above.
+  m_pane->SetSelection(10, 3, 10, 3);
+  m_module->InsertLines(1, u"' top"_qs);
+  m_binding->flush();
+  EXPECT_EQ(selection(), (std::array<int, 4>{11, 3, 11, 3}));
+  EXPECT_EQ(m_editor->textCursor().position(), position(11, 3));
 }
 
-TEST_F(Binding, TopLineFollowsBothWays) {
-  m_pane->setTopLine(50);
-  EXPECT_EQ(m_editor->verticalScrollBar()->value(), 49);
-  m_editor->verticalScrollBar()->setValue(19);
-  EXPECT_EQ(m_pane->TopLine(), 20);
-}
-
-TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShows) {
+TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShowsAndTopLineFollowsBothWays) {
   m_editor->resize(600, 300);
   settle();
   const int small = m_pane->CountOfVisibleLines();
@@ -256,14 +235,10 @@ TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShows) {
   m_editor->resize(600, 600);
   settle();
   EXPECT_GT(m_pane->CountOfVisibleLines(), small);
-}
-
-TEST_F(Binding, ACaretStaysOnItsTextWhenTheModuleInsertsAbove) {
-  m_pane->SetSelection(10, 3, 10, 3);
-  m_module->InsertLines(1, u"' top"_qs);
-  m_binding->flush();
-  EXPECT_EQ(selection(), (std::array<int, 4>{11, 3, 11, 3}));
-  EXPECT_EQ(m_editor->textCursor().position(), position(11, 3));
+  m_pane->setTopLine(50);
+  EXPECT_EQ(m_editor->verticalScrollBar()->value(), 49);
+  m_editor->verticalScrollBar()->setValue(19);
+  EXPECT_EQ(m_pane->TopLine(), 20);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class CodeWindowTest : public test::IdeTest {
   QString line(CodeWindow* window, int n) { return window->binding()->module()->Lines(n, 1); }
 };
 
-TEST_F(CodeWindowTest, TheBoxesListObjectsAndTheirEventsWithExistingProceduresInBold) {
+TEST_F(CodeWindowTest, TheBoxesListObjectsAndEventsAndProceduresOfOneNameInBranchesAreTwoEntries) {
   CodeWindow* window = open("frmSobre");
   ASSERT_NE(window, nullptr);
   window->fillLists();
@@ -55,6 +55,18 @@ TEST_F(CodeWindowTest, TheBoxesListObjectsAndTheirEventsWithExistingProceduresIn
   EXPECT_EQ(itemsOf(module->objectList()), QStringList{"(General)"});
   EXPECT_EQ(itemsOf(module->procedureList()).first(), u"(Declarations)"_qs);
   EXPECT_TRUE(itemsOf(module->procedureList()).contains(u"Main"_qs));
+  // Two procedures of one name in conditional branches are two entries.
+  auto code = module->binding()->module();
+  code->InsertLines(code->CountOfLines() + 1,
+                    u"#If DEBUG Then\r\nSub Conecta()\r\n    x = 1\r\nEnd Sub\r\n#Else\r\nSub Conecta()\r\n"
+                    "    x = 2\r\nEnd Sub\r\n#End If"_qs);
+  module->fillLists();
+  const QStringList items = itemsOf(module->procedureList());
+  ASSERT_EQ(items.count(u"Conecta"_qs), 2) << items.join(u',').toStdString();
+  module->chooseProcedure(u"Conecta"_qs, int(items.lastIndexOf(u"Conecta"_qs)));
+  EXPECT_EQ(line(module, module->pane()->selection().startLine + 1), u"    x = 2"_qs);
+  module->chooseProcedure(u"Conecta"_qs, int(items.indexOf(u"Conecta"_qs)));
+  EXPECT_EQ(line(module, module->pane()->selection().startLine + 1), u"    x = 1"_qs);
 }
 
 TEST_F(CodeWindowTest, ChoosingAnEventWithoutAProcedureWritesItAndPutsTheCaretInIt) {
@@ -83,22 +95,6 @@ TEST_F(CodeWindowTest, ChoosingAnEventWithoutAProcedureWritesItAndPutsTheCaretIn
       cliente->binding()->module()->Lines(cliente->pane()->selection().startLine - 1, 1),
       QStringLiteral("Private Sub cmdAcao_MouseUp(Index As Integer, Button As Integer, Shift As Integer, "
                      "X As Single, Y As Single)"));
-}
-
-TEST_F(CodeWindowTest, TwoProceduresOfOneNameInConditionalBranchesAreTwoEntries) {
-  CodeWindow* window = open("modPrincipal");
-  ASSERT_NE(window, nullptr);
-  auto module = window->binding()->module();
-  module->InsertLines(module->CountOfLines() + 1,
-                      u"#If DEBUG Then\r\nSub Conecta()\r\n    x = 1\r\nEnd Sub\r\n#Else\r\nSub Conecta()\r\n"
-                      "    x = 2\r\nEnd Sub\r\n#End If"_qs);
-  window->fillLists();
-  const QStringList items = itemsOf(window->procedureList());
-  ASSERT_EQ(items.count(u"Conecta"_qs), 2) << items.join(u',').toStdString();
-  window->chooseProcedure(u"Conecta"_qs, int(items.lastIndexOf(u"Conecta"_qs)));
-  EXPECT_EQ(line(window, window->pane()->selection().startLine + 1), u"    x = 2"_qs);
-  window->chooseProcedure(u"Conecta"_qs, int(items.indexOf(u"Conecta"_qs)));
-  EXPECT_EQ(line(window, window->pane()->selection().startLine + 1), u"    x = 1"_qs);
 }
 
 }  // namespace

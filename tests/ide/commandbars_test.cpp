@@ -41,7 +41,7 @@ class CommandBarsTest : public test::IdeTest {
   }
 };
 
-TEST_F(CommandBarsTest, TheMenuBarShowsTheMenusOfTheModel) {
+TEST_F(CommandBarsTest, TheMenuBarShowsTheMenusOfTheModelAndTheStandardToolbarItsButtons) {
   EXPECT_EQ(menuTitles(), (QStringList{u"&File"_qs, u"&Edit"_qs, u"&View"_qs, u"&Project"_qs, u"F&ormat"_qs,
                                        u"&Debug"_qs, u"&Run"_qs, u"&Query"_qs, u"D&iagram"_qs, u"&Tools"_qs,
                                        u"&Add-Ins"_qs, u"&Window"_qs, u"&Help"_qs}));
@@ -51,9 +51,7 @@ TEST_F(CommandBarsTest, TheMenuBarShowsTheMenusOfTheModel) {
   for (QAction* action : run->actions())
     items << action->text() + (action->isEnabled() ? QString() : u" (off)"_qs);
   EXPECT_EQ(items, (QStringList{u"&Start"_qs, u"&Continue (off)"_qs, u"Brea&k (off)"_qs, u"&End (off)"_qs}));
-}
-
-TEST_F(CommandBarsTest, TheStandardToolbarHasTheVisibleButtonsWithPictures) {
+  // The Standard toolbar has the visible buttons, with pictures.
   const QStringList texts = toolBarTexts(u"Standard"_qs);
   EXPECT_EQ(texts.size(), 16) << "Continue stays hidden in design mode";
   EXPECT_FALSE(texts.contains(u"Continue"_qs));
@@ -65,7 +63,7 @@ TEST_F(CommandBarsTest, TheStandardToolbarHasTheVisibleButtonsWithPictures) {
   EXPECT_EQ(m_window->commandBars().toolBarOf(u"Edit"_qs), nullptr) << "an invisible bar is not drawn";
 }
 
-TEST_F(CommandBarsTest, ControlsFollowTheirChanges) {
+TEST_F(CommandBarsTest, ControlsFollowTheirChangesShowTheirFacesAndExecuteAndNewBarsAreToolbars) {
   auto standard = bars().bar(u"Standard"_qs);
   auto control = std::static_pointer_cast<host::CommandBarControlImpl>(
       standard->Add(ide::ControlType::Button, 1, {}, 1, true));
@@ -91,10 +89,22 @@ TEST_F(CommandBarsTest, ControlsFollowTheirChanges) {
   settle();
   EXPECT_EQ(m_window->commandBars().actionOf(control.get()), nullptr);
   EXPECT_EQ(toolBarTexts(u"Standard"_qs).size(), 16);
-}
-
-TEST_F(CommandBarsTest, AFaceBecomesTheIcon) {
-  auto standard = bars().bar(u"Standard"_qs);
+  // A new bar is a toolbar until it is deleted.
+  auto bar = bars().Add(u"Mine"_qs, ide::BarPosition::Top, false, true);
+  bar->Controls()->Add(ide::ControlType::Button, 1, {}, 0, true)->setCaption(u"One"_qs);
+  settle();
+  ASSERT_NE(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
+  EXPECT_EQ(toolBarTexts(u"Mine"_qs), QStringList{u"One"_qs});
+  bar->setVisible(false);
+  settle();
+  EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
+  bar->setVisible(true);
+  settle();
+  EXPECT_NE(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
+  bar->Delete();
+  settle();
+  EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
+  // A face becomes the icon, and a click executes the control.
   auto pictured = std::static_pointer_cast<host::CommandBarControlImpl>(
       standard->Add(ide::ControlType::Button, 1, {}, 0, true));
   pictured->setTooltipText(u"Pictured"_qs);
@@ -110,42 +120,23 @@ TEST_F(CommandBarsTest, AFaceBecomesTheIcon) {
   EXPECT_FALSE(withFace->icon().isNull());
   EXPECT_TRUE(withoutFace->icon().isNull());
   EXPECT_EQ(withFace->text(), u"Pictured"_qs) << "a button without caption is named by its tooltip";
-}
-
-TEST_F(CommandBarsTest, AClickExecutesTheControl) {
+  // A click executes the control.
   auto addIns = bars().bar(u"Add-Ins"_qs);
-  auto control = std::static_pointer_cast<host::CommandBarControlImpl>(
+  auto counter = std::static_pointer_cast<host::CommandBarControlImpl>(
       addIns->Add(ide::ControlType::Button, 1, {}, 0, true));
-  control->setCaption(u"Count"_qs);
+  counter->setCaption(u"Count"_qs);
   int clicks = 0;
-  auto sink = m_ide.vbe->Events()->CommandBarEvents(control)->Click.connect(
+  auto sink = m_ide.vbe->Events()->CommandBarEvents(counter)->Click.connect(
       [&](const ide::Ref<ide::CommandBarControl>&, bool&, bool&) { ++clicks; });
   settle();
-  QAction* action = m_window->commandBars().actionOf(control.get());
-  ASSERT_NE(action, nullptr);
-  action->trigger();
+  QAction* counting = m_window->commandBars().actionOf(counter.get());
+  ASSERT_NE(counting, nullptr);
+  counting->trigger();
   EXPECT_EQ(clicks, 1);
-  control->setEnabled(false);
+  counter->setEnabled(false);
   settle();
-  action->trigger();
-  EXPECT_EQ(clicks, 1) << "a disabled control is not clicked";
-}
-
-TEST_F(CommandBarsTest, ANewBarIsAToolbarUntilItIsDeleted) {
-  auto bar = bars().Add(u"Mine"_qs, ide::BarPosition::Top, false, true);
-  bar->Controls()->Add(ide::ControlType::Button, 1, {}, 0, true)->setCaption(u"One"_qs);
-  settle();
-  ASSERT_NE(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
-  EXPECT_EQ(toolBarTexts(u"Mine"_qs), QStringList{u"One"_qs});
-  bar->setVisible(false);
-  settle();
-  EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
-  bar->setVisible(true);
-  settle();
-  EXPECT_NE(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
-  bar->Delete();
-  settle();
-  EXPECT_EQ(m_window->commandBars().toolBarOf(u"Mine"_qs), nullptr);
+  counting->trigger();
+  EXPECT_EQ(clicks, 1) << "a disabled counter is not clicked";
 }
 
 // ---------------------------------------------------------------------------------------------------

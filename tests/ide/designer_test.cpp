@@ -51,7 +51,7 @@ class DesignerTest : public test::IdeTest {
   QStringList m_log;
 };
 
-TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesInPixels) {
+TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShowsValueNames) {
   EXPECT_EQ(m_ide.vbe->ActiveWindow(), m_form->designerWindow());
   EXPECT_EQ(m_window->mdiArea()->activeSubWindow()->windowTitle(), u"Loja - frmPrincipal (Form)"_qs);
   FormCanvas* canvas = m_designer->canvas();
@@ -64,9 +64,20 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesInPixels) {
   // The client area is ClientWidth 7800 by ClientHeight 5430 twips.
   EXPECT_GE(canvas->sizeHint().width(), origin.x() + 520);
   EXPECT_GE(canvas->sizeHint().height(), origin.y() + 362);
+  // The grid shows value names and changes properties.
+  m_designer->selectControl(nullptr);
+  settle();
+  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
+  EXPECT_EQ(m_window->properties().shownValue(u"BackColor"_qs), u"&H8000000F&"_qs);
+  ASSERT_TRUE(m_window->properties().applyEdit(u"Caption"_qs, u"Loja"_qs));
+  EXPECT_EQ(
+      std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root())->property(u"Caption"_qs).toString(),
+      u"Loja"_qs);
+  ASSERT_TRUE(m_window->properties().applyEdit(u"StartUpPosition"_qs, u"1 - CenterOwner"_qs));
+  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
 }
 
-TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheEventFires) {
+TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheGridRenamesOrRefuses) {
   ASSERT_TRUE(m_window->toolbox().click(u"TextBox"_qs));
   ASSERT_TRUE(control(u"Text1"_qs));
   EXPECT_EQ(m_log, QStringList{u"added Text1"_qs});
@@ -80,40 +91,23 @@ TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheEventFires) {
   EXPECT_TRUE(control(u"Command1"_qs));
   EXPECT_TRUE(control(u"Timer1"_qs));
   EXPECT_TRUE(control(u"Image1"_qs));
-}
-
-TEST_F(DesignerTest, ChangingNameInTheGridRenamesTheControl) {
+  // Changing Name in the grid renames the control.
+  m_log.clear();
   m_designer->selectControl(control(u"cmdEditar"_qs));
   settle();
   ASSERT_TRUE(m_window->properties().applyEdit(u"Name"_qs, u"cmdAlterar"_qs));
   EXPECT_TRUE(control(u"cmdAlterar"_qs));
   EXPECT_FALSE(control(u"cmdEditar"_qs));
   EXPECT_EQ(m_log, QStringList{u"renamed cmdAlterar from cmdEditar (-1)"_qs});
-}
-
-TEST_F(DesignerTest, ARefusedValueIsReportedAndTheGridShowsTheValueAgain) {
-  m_designer->selectControl(control(u"cmdEditar"_qs));
+  // A refused value is reported and the grid shows the value again.
   m_ide.ui->queueAnswer(ide::mb::OK);
   EXPECT_FALSE(m_window->properties().applyEdit(u"Name"_qs, u"cmdNovoPedido"_qs));
   ASSERT_EQ(m_messages.size(), 1);
   EXPECT_TRUE(m_messages.front().contains(u"Name"_qs)) << m_messages.front().toStdString();
-  EXPECT_EQ(m_window->properties().shownValue(u"Name"_qs), u"cmdEditar"_qs);
+  EXPECT_EQ(m_window->properties().shownValue(u"Name"_qs), u"cmdAlterar"_qs);
 }
 
-TEST_F(DesignerTest, TheGridShowsValueNamesAndChangesProperties) {
-  m_designer->selectControl(nullptr);
-  settle();
-  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
-  EXPECT_EQ(m_window->properties().shownValue(u"BackColor"_qs), u"&H8000000F&"_qs);
-  ASSERT_TRUE(m_window->properties().applyEdit(u"Caption"_qs, u"Loja"_qs));
-  EXPECT_EQ(
-      std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root())->property(u"Caption"_qs).toString(),
-      u"Loja"_qs);
-  ASSERT_TRUE(m_window->properties().applyEdit(u"StartUpPosition"_qs, u"1 - CenterOwner"_qs));
-  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
-}
-
-TEST_F(DesignerTest, DraggingMovesTheControlOnTheGrid) {
+TEST_F(DesignerTest, DraggingMovesTheControlOnTheGridAndDeleteRemovesIt) {
   m_window->show();
   FormCanvas* canvas = m_designer->canvas();
   auto button = control(u"cmdEditar"_qs);  // Left 6240, Top 960
@@ -124,12 +118,7 @@ TEST_F(DesignerTest, DraggingMovesTheControlOnTheGrid) {
   // Whole grid steps of 8 pixels (120 twips): -16 and +16 pixels.
   EXPECT_EQ(button->property(u"Left"_qs).toInt(), 6240 - 240);
   EXPECT_EQ(button->property(u"Top"_qs).toInt(), 960 + 240);
-}
-
-TEST_F(DesignerTest, DeleteRemovesTheSelectedControlAndTheEventFires) {
-  m_window->show();
-  FormCanvas* canvas = m_designer->canvas();
-  auto button = control(u"cmdEditar"_qs);
+  // Delete removes the selected control and the event fires.
   QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->rectOf(button).center());
   ASSERT_EQ(m_designer->selectedControl(), button);
   QTest::keyClick(canvas, Qt::Key_Delete);
@@ -157,7 +146,7 @@ class SobreTest : public test::IdeTest {
   DesignerWindow* m_designer = nullptr;
 };
 
-TEST_F(SobreTest, ControlsInsideAUserControlAreDrawnAndSelectedInIt) {
+TEST_F(SobreTest, ControlsInsideAUserControlAndWordWrapScrollBarsAndFlatBorders) {
   FormCanvas* canvas = m_designer->canvas();
   const QPoint origin = canvas->clientOrigin();
   // ctlPainel1 has no Width or Height: _ExtentX 7832, _ExtentY 2752 HIMETRIC are 4440 by 1560 twips.
@@ -174,63 +163,7 @@ TEST_F(SobreTest, ControlsInsideAUserControlAreDrawnAndSelectedInIt) {
   // A control added while the user control is selected goes inside it.
   ASSERT_TRUE(m_window->toolbox().click(u"OptionButton"_qs));
   EXPECT_EQ(control(u"Option1"_qs)->liveNode().parent(), &control(u"ctlPainel1"_qs)->liveNode());
-}
-
-TEST_F(SobreTest, FontsAndAutoSizeLabels) {
-  // Each control's own font, else its container's: lblTitulo is Tahoma 12 bold, cmdOk the form's Tahoma 8.25.
-  const QFont title = vbFont(control(u"lblTitulo"_qs)->font());
-  EXPECT_EQ(title.pixelSize(), 16);
-  EXPECT_TRUE(title.bold());
-  EXPECT_EQ(vbFont(control(u"cmdOk"_qs)->font()).pixelSize(), 11);
-  EXPECT_EQ(control(u"cmdOk"_qs)->font().name, u"Tahoma"_qs);
-  // Stand-ins of the classic fonts (fonts-wine and fonts-liberation are installed with the IDE).
-  const std::pair<const char*, const char*> families[] = {{"MS Sans Serif", "Tahoma"},
-                                                          {"Tahoma", "Tahoma"},
-                                                          {"Arial", "Liberation Sans"},
-                                                          {"Courier New", "Liberation Mono"},
-                                                          {"Fonte Inexistente", "DejaVu Sans"}};
-  for (const auto& [name, family] : families)
-    EXPECT_EQ(fontFamilyFor(QString::fromLatin1(name)), QLatin1StringView(family)) << name;
-  // An AutoSize label aligned right keeps its right edge (Left 4920 + Width 975 twips) and grows to the left.
-  const QRect version = m_designer->canvas()->rectOf(control(u"lblVersao"_qs));
-  EXPECT_EQ(version.right() + 1, m_designer->canvas()->clientOrigin().x() + 393);
-  const int text =
-      QFontMetrics(vbFont(control(u"lblVersao"_qs)->font())).horizontalAdvance(u"Versão 1.4.12"_qs);
-  EXPECT_GE(version.width(), text);
-  EXPECT_LE(version.width(), text + 2);
-}
-
-TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
-  struct Case {
-    int borderStyle;
-    bool controlBox, minButton, maxButton;
-    int titleHeight;
-    bool icon, close, minMax;
-  };
-  const Case cases[] = {
-      {2, true, true, true, 18, true, true, true},     {1, true, false, true, 18, true, true, true},
-      {3, true, false, false, 18, false, true, false}, {3, true, true, false, 18, false, true, true},
-      {4, true, true, true, 15, false, true, false},   {5, true, true, true, 15, false, true, false},
-      {2, false, true, true, 18, false, false, false}, {0, true, true, true, 0, false, false, false},
-  };
-  auto root = std::static_pointer_cast<host::ControlImpl>(m_designer->form()->Root());
-  for (const Case& c : cases) {
-    root->setProperty(u"BorderStyle"_qs, c.borderStyle);
-    root->setProperty(u"ControlBox"_qs, c.controlBox);
-    root->setProperty(u"MinButton"_qs, c.minButton);
-    root->setProperty(u"MaxButton"_qs, c.maxButton);
-    const FormFrame frame = m_designer->canvas()->geometry().frame();
-    SCOPED_TRACE(c.borderStyle);
-    EXPECT_EQ(frame.titleHeight, c.titleHeight);
-    EXPECT_EQ(frame.icon, c.icon);
-    EXPECT_EQ(frame.closeButton, c.close);
-    EXPECT_EQ(frame.minMaxButtons, c.minMax);
-    EXPECT_EQ(frame.minEnabled, c.minButton);
-  }
-}
-
-TEST_F(SobreTest, WordWrapScrollBarsAndFlatBorders) {
-  FormCanvas* canvas = m_designer->canvas();
+  // Word wrap, scroll bars and flat borders.
   // An AutoSize label with WordWrap keeps its width and grows downwards.
   auto version = control(u"lblVersao"_qs);
   version->setProperty(u"WordWrap"_qs, true);
@@ -266,7 +199,29 @@ TEST_F(SobreTest, WordWrapScrollBarsAndFlatBorders) {
   EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(12, 1)), grey), 12);
 }
 
-TEST_F(SobreTest, ThePropertiesWindowNamesBinaryValuesByTheirKind) {
+TEST_F(SobreTest, FontsAutoSizeLabelsAndBinaryValuesInThePropertiesWindow) {
+  // Each control's own font, else its container's: lblTitulo is Tahoma 12 bold, cmdOk the form's Tahoma 8.25.
+  const QFont title = vbFont(control(u"lblTitulo"_qs)->font());
+  EXPECT_EQ(title.pixelSize(), 16);
+  EXPECT_TRUE(title.bold());
+  EXPECT_EQ(vbFont(control(u"cmdOk"_qs)->font()).pixelSize(), 11);
+  EXPECT_EQ(control(u"cmdOk"_qs)->font().name, u"Tahoma"_qs);
+  // Stand-ins of the classic fonts (fonts-wine and fonts-liberation are installed with the IDE).
+  const std::pair<const char*, const char*> families[] = {{"MS Sans Serif", "Tahoma"},
+                                                          {"Tahoma", "Tahoma"},
+                                                          {"Arial", "Liberation Sans"},
+                                                          {"Courier New", "Liberation Mono"},
+                                                          {"Fonte Inexistente", "DejaVu Sans"}};
+  for (const auto& [name, family] : families)
+    EXPECT_EQ(fontFamilyFor(QString::fromLatin1(name)), QLatin1StringView(family)) << name;
+  // An AutoSize label aligned right keeps its right edge (Left 4920 + Width 975 twips) and grows to the left.
+  const QRect version = m_designer->canvas()->rectOf(control(u"lblVersao"_qs));
+  EXPECT_EQ(version.right() + 1, m_designer->canvas()->clientOrigin().x() + 393);
+  const int text =
+      QFontMetrics(vbFont(control(u"lblVersao"_qs)->font())).horizontalAdvance(u"Versão 1.4.12"_qs);
+  EXPECT_GE(version.width(), text);
+  EXPECT_LE(version.width(), text + 2);
+  // The properties window names binary values by their kind.
   PropertiesView& properties = m_window->properties();
   m_designer->selectControl(nullptr);
   settle();
@@ -281,6 +236,35 @@ TEST_F(SobreTest, ThePropertiesWindowNamesBinaryValuesByTheirKind) {
   m_designer->selectControl(control(u"txtLicenca"_qs));
   settle();
   EXPECT_TRUE(properties.shownValue(u"Text"_qs).startsWith(u"Loja - Gestão de Pedidos¶Copyright"_qs));
+}
+
+TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
+  struct Case {
+    int borderStyle;
+    bool controlBox, minButton, maxButton;
+    int titleHeight;
+    bool icon, close, minMax;
+  };
+  const Case cases[] = {
+      {2, true, true, true, 18, true, true, true},     {1, true, false, true, 18, true, true, true},
+      {3, true, false, false, 18, false, true, false}, {3, true, true, false, 18, false, true, true},
+      {4, true, true, true, 15, false, true, false},   {5, true, true, true, 15, false, true, false},
+      {2, false, true, true, 18, false, false, false}, {0, true, true, true, 0, false, false, false},
+  };
+  auto root = std::static_pointer_cast<host::ControlImpl>(m_designer->form()->Root());
+  for (const Case& c : cases) {
+    root->setProperty(u"BorderStyle"_qs, c.borderStyle);
+    root->setProperty(u"ControlBox"_qs, c.controlBox);
+    root->setProperty(u"MinButton"_qs, c.minButton);
+    root->setProperty(u"MaxButton"_qs, c.maxButton);
+    const FormFrame frame = m_designer->canvas()->geometry().frame();
+    SCOPED_TRACE(c.borderStyle);
+    EXPECT_EQ(frame.titleHeight, c.titleHeight);
+    EXPECT_EQ(frame.icon, c.icon);
+    EXPECT_EQ(frame.closeButton, c.close);
+    EXPECT_EQ(frame.minMaxButtons, c.minMax);
+    EXPECT_EQ(frame.minEnabled, c.minButton);
+  }
 }
 
 }  // namespace

@@ -70,17 +70,28 @@ bool hasAddIn() {
 #endif
 }
 
+/// The environment of a session with the add-in on the example copy: settings, data and installation in
+/// `work`.
+QProcessEnvironment addInEnvironment(ExampleCopy& copy, QTemporaryDir& work) {
+  QProcessEnvironment environment;
+  environment.insert(u"DEMO"_qs, QDir(copy.path(u"."_qs)).absolutePath());
+  environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, work.filePath(u"config"_qs));
+  environment.insert(u"QUIMBEL_DATA_DIR"_qs, work.filePath(u"data"_qs));
+  environment.insert(u"TMPDIR"_qs, work.path());
+  QDir(work.path()).mkpath(u"install/help"_qs);
+  writeBytes(work.filePath(u"quimbel.conf"_qs),
+             "InstallationPath=" + work.filePath(u"install"_qs).toUtf8() + "\n");
+  environment.insert(u"QUIMBEL_MACHINE_CONFIG"_qs, work.filePath(u"quimbel.conf"_qs));
+  return environment;
+}
+
 TEST(EndToEnd, AMessageBoxTheAddInShowsAtStartUpIsTheScriptsToAnswer) {
 #ifdef QUIMBEL_ADDIN_LIBRARY
   // A database the add-in cannot use: it says so in a box as it starts.
+  ExampleCopy copy;
   QTemporaryDir work;
-  QDir(work.path()).mkpath(u"install/help"_qs);
+  const QProcessEnvironment environment = addInEnvironment(copy, work);
   writeBytes(work.filePath(u"install/Quimbel.inf"_qs), "não é um banco de dados");
-  writeBytes(work.filePath(u"quimbel.conf"_qs), "InstallationPath=" + work.filePath(u"install"_qs).toUtf8());
-  QProcessEnvironment environment;
-  environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, work.filePath(u"config"_qs));
-  environment.insert(u"QUIMBEL_DATA_DIR"_qs, work.filePath(u"data"_qs));
-  environment.insert(u"QUIMBEL_MACHINE_CONFIG"_qs, work.filePath(u"quimbel.conf"_qs));
   const struct {
     const char* script;
     int exitCode;
@@ -171,23 +182,12 @@ TEST(EndToEnd, AScriptedSessionWorksOnTheExampleGroupAndSavesIt) {
   const QString scriptPath = work.filePath(u"session.qis"_qs);
   writeBytes(scriptPath, script.toUtf8());
 
-  QProcessEnvironment environment;
-  environment.insert(u"DEMO"_qs, QDir(copy.path(u"."_qs)).absolutePath());
+  QProcessEnvironment environment = addInEnvironment(copy, work);
   environment.insert(u"OUT"_qs, work.filePath(u"shots"_qs));
-  environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, work.filePath(u"config"_qs));
-  environment.insert(u"QUIMBEL_DATA_DIR"_qs, work.filePath(u"data"_qs));
-  QStringList options;
-  if (hasAddIn()) {
+  QStringList options{u"--no-addin"_qs};
 #ifdef QUIMBEL_ADDIN_LIBRARY
-    QDir(work.path()).mkpath(u"install/help"_qs);
-    writeBytes(work.filePath(u"quimbel.conf"_qs),
-               "InstallationPath=" + work.filePath(u"install"_qs).toUtf8() + "\n");
-    environment.insert(u"QUIMBEL_MACHINE_CONFIG"_qs, work.filePath(u"quimbel.conf"_qs));
-    options << u"--addin"_qs << QStringLiteral(QUIMBEL_ADDIN_LIBRARY);
+  if (hasAddIn()) options = QStringList{u"--addin"_qs, QStringLiteral(QUIMBEL_ADDIN_LIBRARY)};
 #endif
-  } else {
-    options << u"--no-addin"_qs;
-  }
   const Session session = runIde(scriptPath, environment, options);
   ASSERT_EQ(session.exitCode, 0) << "platform " << session.platform.toStdString() << "\nstdout:\n"
                                  << session.out.toStdString() << "\nstderr:\n"
@@ -257,21 +257,6 @@ TEST(EndToEnd, AScriptMistakeIsReportedWithItsLineBeforeAnythingRuns) {
   EXPECT_EQ(session.exitCode, 2);
   EXPECT_TRUE(session.err.contains(scriptPath + u":2: \"press\" takes 1 argument, not 0"_qs))
       << session.err.toStdString();
-}
-
-/// The environment of a session with the add-in on the example copy: settings, data and installation in
-/// `work`.
-QProcessEnvironment addInEnvironment(ExampleCopy& copy, QTemporaryDir& work) {
-  QProcessEnvironment environment;
-  environment.insert(u"DEMO"_qs, QDir(copy.path(u"."_qs)).absolutePath());
-  environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, work.filePath(u"config"_qs));
-  environment.insert(u"QUIMBEL_DATA_DIR"_qs, work.filePath(u"data"_qs));
-  environment.insert(u"TMPDIR"_qs, work.path());
-  QDir(work.path()).mkpath(u"install"_qs);
-  writeBytes(work.filePath(u"quimbel.conf"_qs),
-             "InstallationPath=" + work.filePath(u"install"_qs).toUtf8() + "\n");
-  environment.insert(u"QUIMBEL_MACHINE_CONFIG"_qs, work.filePath(u"quimbel.conf"_qs));
-  return environment;
 }
 
 TEST(EndToEnd, AFormDesignedWithTheAddInGetsItsPropertiesAndProceduresSaved) {

@@ -39,7 +39,7 @@ class FilesTest : public test::IdeTest {
   void selectLoja() { m_window->explorer().selectComponent(component(u"Loja"_qs, u"modPrincipal"_qs)); }
 };
 
-TEST_F(FilesTest, AddModuleAddsToTheCurrentProjectAndOpensItsCode) {
+TEST_F(FilesTest, AddModuleAndAddFormAddToTheCurrentProjectAndNewProjectReplacesThemAll) {
   selectLoja();
   QStringList added;
   auto sink = m_ide.vbe->events().components->ItemAdded.connect(
@@ -55,9 +55,19 @@ TEST_F(FilesTest, AddModuleAddsToTheCurrentProjectAndOpensItsCode) {
   auto form = component(u"Loja"_qs, u"Form1"_qs);
   ASSERT_TRUE(form);
   EXPECT_EQ(m_ide.vbe->ActiveWindow(), form->designerWindow());
+  // New Project replaces the projects with a fresh one and its form.
+  m_ide.ui->queueAnswer(ide::mb::No);
+  commands().run(host::BuiltinCommand::NewProject);
+  settle();
+  ASSERT_EQ(m_ide.vbe->projects().size(), 1u);
+  auto project = m_ide.vbe->projects().front();
+  EXPECT_EQ(project->Name(), u"Project1"_qs);
+  ASSERT_EQ(project->components().size(), 1u);
+  EXPECT_EQ(project->components().front()->Name(), u"Form1"_qs);
+  EXPECT_EQ(m_ide.vbe->ActiveWindow(), project->components().front()->designerWindow());
 }
 
-TEST_F(FilesTest, SaveWritesWhatWasTyped) {
+TEST_F(FilesTest, SaveWritesWhatWasTypedAndSaveAsMovesTheProjectFile) {
   auto principal = component(u"Loja"_qs, u"modPrincipal"_qs);
   openCode(u"Loja"_qs, u"modPrincipal"_qs);
   principal->codeModule()->pane()->SetSelection(1, 1, 1, 1);
@@ -70,9 +80,7 @@ TEST_F(FilesTest, SaveWritesWhatWasTyped) {
       readBytes(m_copy.path(u"Loja/modPrincipal.bas"_qs))
           .contains("Attribute VB_Name = \"modPrincipal\"\r\n' gravado pela IDE\r\nOption Explicit\r\n"));
   EXPECT_FALSE(principal->IsDirty());
-}
-
-TEST_F(FilesTest, SaveAsMovesTheProjectFile) {
+  // Save As moves the project file.
   auto project = m_ide.vbe->project(u"Loja"_qs);
   const QString target = m_copy.path(u"Loja/LojaNova.vbp"_qs);
   ASSERT_TRUE(commands().saveProjectAs(project, target));
@@ -80,21 +88,7 @@ TEST_F(FilesTest, SaveAsMovesTheProjectFile) {
   EXPECT_EQ(project->FileName(), target);
 }
 
-TEST_F(FilesTest, RemovingAChangedComponentAsksFirst) {
-  auto clientes = component(u"Loja"_qs, u"clsClientes"_qs);
-  clientes->codeModule()->InsertLines(1, u"' mudado"_qs);
-  m_window->explorer().selectComponent(clientes);
-  m_ide.ui->queueAnswer(ide::mb::Cancel);
-  commands().run(host::BuiltinCommand::RemoveComponent);
-  EXPECT_TRUE(component(u"Loja"_qs, u"clsClientes"_qs));
-  ASSERT_EQ(m_messages.size(), 1);
-  EXPECT_TRUE(m_messages.front().contains(u"clsClientes"_qs));
-  m_ide.ui->queueAnswer(ide::mb::No);
-  commands().run(host::BuiltinCommand::RemoveComponent);
-  EXPECT_FALSE(component(u"Loja"_qs, u"clsClientes"_qs));
-}
-
-TEST_F(FilesTest, ClosingAProjectWithChangesAsksAndCancelKeepsItNoDiscardsAndYesSaves) {
+TEST_F(FilesTest, ClosingAProjectOrTheWindowOrRemovingAChangedComponentAsksFirst) {
   auto project = m_ide.vbe->project(u"Utilitarios"_qs);
   project->component(u"modApi"_qs)->codeModule()->InsertLines(1, u"' mudado"_qs);
   m_ide.ui->queueAnswer(ide::mb::Cancel);
@@ -115,21 +109,21 @@ TEST_F(FilesTest, ClosingAProjectWithChangesAsksAndCancelKeepsItNoDiscardsAndYes
   m_ide.ui->queueAnswer(ide::mb::Yes);
   EXPECT_TRUE(commands().closeProject(project));
   EXPECT_TRUE(readBytes(file).contains("' mudado\r\n"));
-}
-
-TEST_F(FilesTest, NewProjectReplacesTheProjectsWithAFreshOneAndItsForm) {
+  // Removing a changed component asks first, and so does closing the window.
+  m_messages.clear();
+  auto clientes = component(u"Loja"_qs, u"clsClientes"_qs);
+  clientes->codeModule()->InsertLines(1, u"' mudado"_qs);
+  m_window->explorer().selectComponent(clientes);
+  m_ide.ui->queueAnswer(ide::mb::Cancel);
+  commands().run(host::BuiltinCommand::RemoveComponent);
+  EXPECT_TRUE(component(u"Loja"_qs, u"clsClientes"_qs));
+  ASSERT_EQ(m_messages.size(), 1);
+  EXPECT_TRUE(m_messages.front().contains(u"clsClientes"_qs));
   m_ide.ui->queueAnswer(ide::mb::No);
-  commands().run(host::BuiltinCommand::NewProject);
-  settle();
-  ASSERT_EQ(m_ide.vbe->projects().size(), 1u);
-  auto project = m_ide.vbe->projects().front();
-  EXPECT_EQ(project->Name(), u"Project1"_qs);
-  ASSERT_EQ(project->components().size(), 1u);
-  EXPECT_EQ(project->components().front()->Name(), u"Form1"_qs);
-  EXPECT_EQ(m_ide.vbe->ActiveWindow(), project->components().front()->designerWindow());
-}
-
-TEST_F(FilesTest, ClosingTheWindowAsksAboutChanges) {
+  commands().run(host::BuiltinCommand::RemoveComponent);
+  EXPECT_FALSE(component(u"Loja"_qs, u"clsClientes"_qs));
+  // Closing the window asks about changes too.
+  m_messages.clear();
   m_window->show();
   component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->InsertLines(1, u"' x"_qs);
   m_ide.ui->queueAnswer(ide::mb::Cancel);
@@ -166,22 +160,7 @@ TEST_F(FilesTest, ABrokenOrUnreadableProjectIsNamedWithWhatFailedAndNothingOpens
   }
 }
 
-TEST_F(FilesTest, AFailedSaveKeepsTheFilesOnDiskAndSaysWhatFailed) {
-  auto api = component(u"Utilitarios"_qs, u"modApi"_qs);
-  api->codeModule()->InsertLines(1, u"' mudado"_qs);
-  // The file's folder is a plain file: nobody, not even root, can write there.
-  writeBytes(m_copy.path(u"bloqueio"_qs), "x");
-  api->setFilePath(m_copy.path(u"bloqueio/modApi.bas"_qs));
-  const auto before = m_copy.snapshot();
-  m_ide.ui->queueAnswer(ide::mb::OK);
-  EXPECT_FALSE(commands().saveAll());
-  ASSERT_FALSE(m_messages.isEmpty());
-  EXPECT_TRUE(m_messages.last().contains(u"bloqueio/modApi.bas"_qs)) << m_messages.last().toStdString();
-  EXPECT_EQ(m_copy.snapshot(), before);
-  EXPECT_TRUE(api->IsDirty());
-}
-
-TEST_F(FilesTest, AFileAnotherProgramChangedIsOverwrittenOnlyWhenTheUserSaysSo) {
+TEST_F(FilesTest, AFileAnotherProgramChangedIsOverwrittenOnlyWhenTheUserSaysSoAndAFailedSaveKeepsTheFiles) {
   auto api = component(u"Utilitarios"_qs, u"modApi"_qs);
   api->codeModule()->InsertLines(1, u"' mudado"_qs);
   const QByteArray theirs = "Attribute VB_Name = \"modApi\"\r\n' de outro programa\r\n";
@@ -196,6 +175,18 @@ TEST_F(FilesTest, AFileAnotherProgramChangedIsOverwrittenOnlyWhenTheUserSaysSo) 
   EXPECT_TRUE(commands().saveAll());
   EXPECT_TRUE(readBytes(api->filePath()).contains("' mudado\r\n"));
   EXPECT_FALSE(api->IsDirty());
+  // A failed save keeps the files on disk and says what failed.
+  api->codeModule()->InsertLines(1, u"' mudado"_qs);
+  // The file's folder is a plain file: nobody, not even root, can write there.
+  writeBytes(m_copy.path(u"bloqueio"_qs), "x");
+  api->setFilePath(m_copy.path(u"bloqueio/modApi.bas"_qs));
+  const auto before = m_copy.snapshot();
+  m_ide.ui->queueAnswer(ide::mb::OK);
+  EXPECT_FALSE(commands().saveAll());
+  ASSERT_FALSE(m_messages.isEmpty());
+  EXPECT_TRUE(m_messages.last().contains(u"bloqueio/modApi.bas"_qs)) << m_messages.last().toStdString();
+  EXPECT_EQ(m_copy.snapshot(), before);
+  EXPECT_TRUE(api->IsDirty());
 }
 
 TEST_F(FilesTest, ASaveThatCannotBeUndoneSaysWhichFileHoldsTheNewText) {

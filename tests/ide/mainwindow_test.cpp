@@ -43,7 +43,7 @@ class MainWindowTest : public test::IdeTest {};
 // ---------------------------------------------------------------------------------------------------
 // Explorer and selection
 
-TEST_F(MainWindowTest, TheExplorerListsProjectsAndComponentsByType) {
+TEST_F(MainWindowTest, TheExplorerListsFollowsAndSelectsComponents) {
   ProjectExplorer& explorer = m_window->explorer();
   explorer.refresh();
   ASSERT_EQ(explorer.topLevelItemCount(), 2);
@@ -56,27 +56,7 @@ TEST_F(MainWindowTest, TheExplorerListsProjectsAndComponentsByType) {
   QTreeWidgetItem* forms = loja->child(0);
   ASSERT_EQ(forms->childCount(), 4);
   EXPECT_EQ(forms->child(0)->text(0), u"frmPrincipal (frmPrincipal.frm)"_qs);
-}
-
-TEST_F(MainWindowTest, SelectingAComponentSelectsItInTheIdeAndFiresTheEvent) {
-  QStringList selected;
-  auto connection = m_ide.vbe->events().components->ItemSelected.connect(
-      [&](const ide::Ref<ide::VBComponent>& c) { selected << c->Name(); });
-  auto clientes = component(u"Loja"_qs, u"clsClientes"_qs);
-  m_window->explorer().refresh();
-  m_window->explorer().setCurrentItem(m_window->explorer().itemOf(clientes.get()));
-  EXPECT_EQ(m_ide.vbe->SelectedVBComponent(), clientes);
-  EXPECT_EQ(selected, QStringList{u"clsClientes"_qs});
-}
-
-TEST_F(MainWindowTest, TheExplorerFollowsTheSelectionOfTheModel) {
-  auto api = component(u"Utilitarios"_qs, u"modApi"_qs);
-  m_ide.vbe->selectComponent(api);
-  settle();
-  EXPECT_EQ(m_window->explorer().componentOf(m_window->explorer().currentItem()), api);
-}
-
-TEST_F(MainWindowTest, AddedAndRemovedComponentsAppearAndVanish) {
+  // Added and removed components appear and vanish.
   auto project = m_ide.vbe->project(u"Utilitarios"_qs);
   auto added = std::static_pointer_cast<host::ComponentImpl>(project->Add(ide::ComponentType::ClassModule));
   settle();
@@ -85,12 +65,26 @@ TEST_F(MainWindowTest, AddedAndRemovedComponentsAppearAndVanish) {
   project->Remove(added);
   settle();
   EXPECT_EQ(m_window->explorer().itemOf(added.get()), nullptr);
+  // Selection goes both ways between the explorer and the model.
+  QStringList selected;
+  auto connection = m_ide.vbe->events().components->ItemSelected.connect(
+      [&](const ide::Ref<ide::VBComponent>& c) { selected << c->Name(); });
+  auto clientes = component(u"Loja"_qs, u"clsClientes"_qs);
+  m_window->explorer().refresh();
+  m_window->explorer().setCurrentItem(m_window->explorer().itemOf(clientes.get()));
+  EXPECT_EQ(m_ide.vbe->SelectedVBComponent(), clientes);
+  EXPECT_EQ(selected, QStringList{u"clsClientes"_qs});
+  // The explorer follows the model's selection.
+  auto api = component(u"Utilitarios"_qs, u"modApi"_qs);
+  m_ide.vbe->selectComponent(api);
+  settle();
+  EXPECT_EQ(m_window->explorer().componentOf(m_window->explorer().currentItem()), api);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Windows
 
-TEST_F(MainWindowTest, DoubleClickingAModuleOpensItsCodeWindow) {
+TEST_F(MainWindowTest, DoubleClickingAModuleOpensItsCodeWindowAndActivationFollowsBothWays) {
   QMdiSubWindow* sub = openCode(u"Loja"_qs, u"modPrincipal"_qs);
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->windowTitle(), u"Loja - modPrincipal (Code)"_qs);
@@ -98,23 +92,20 @@ TEST_F(MainWindowTest, DoubleClickingAModuleOpensItsCodeWindow) {
   EXPECT_EQ(m_ide.vbe->ActiveCodePane(), pane);
   EXPECT_EQ(m_ide.vbe->ActiveWindow(), pane->window());
   EXPECT_EQ(m_window->mdiArea()->activeSubWindow(), sub);
-}
 
-TEST_F(MainWindowTest, ActivationFollowsBothWays) {
-  QMdiSubWindow* principal = openCode(u"Loja"_qs, u"modPrincipal"_qs);
+  // Activation follows both ways.
   QMdiSubWindow* api = openCode(u"Utilitarios"_qs, u"modApi"_qs);
-  ASSERT_TRUE(principal && api);
-  auto principalPane = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->pane();
+  ASSERT_TRUE(api);
   auto apiPane = component(u"Utilitarios"_qs, u"modApi"_qs)->codeModule()->pane();
   EXPECT_EQ(m_ide.vbe->ActiveCodePane(), apiPane);
-  m_window->mdiArea()->setActiveSubWindow(principal);
-  EXPECT_EQ(m_ide.vbe->ActiveCodePane(), principalPane);
+  m_window->mdiArea()->setActiveSubWindow(sub);
+  EXPECT_EQ(m_ide.vbe->ActiveCodePane(), pane);
   EXPECT_EQ(m_ide.vbe->ActiveVBProject()->Name(), u"Loja"_qs);
   apiPane->Show();
   EXPECT_EQ(m_window->mdiArea()->activeSubWindow(), api);
 }
 
-TEST_F(MainWindowTest, MinimisedStateFollowsBothWays) {
+TEST_F(MainWindowTest, MinimisedStateFollowsBothWaysAndClosingWorksFromEitherSide) {
   QMdiSubWindow* sub = openCode(u"Loja"_qs, u"modPrincipal"_qs);
   ASSERT_NE(sub, nullptr);
   auto window = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->pane()->window();
@@ -126,12 +117,8 @@ TEST_F(MainWindowTest, MinimisedStateFollowsBothWays) {
   EXPECT_EQ(window->WindowState(), ide::WindowState::Minimize);
   sub->showNormal();
   EXPECT_EQ(window->WindowState(), ide::WindowState::Normal);
-}
 
-TEST_F(MainWindowTest, ClosingWorksFromEitherSide) {
-  QMdiSubWindow* sub = openCode(u"Loja"_qs, u"modPrincipal"_qs);
-  ASSERT_NE(sub, nullptr);
-  auto window = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->pane()->window();
+  // Closing works from either side.
   QPointer<QMdiSubWindow> guard = sub;
   window->Close();
   settle();
@@ -147,7 +134,7 @@ TEST_F(MainWindowTest, ClosingWorksFromEitherSide) {
   EXPECT_EQ(m_ide.vbe->ActiveCodePane(), nullptr);
 }
 
-TEST_F(MainWindowTest, TheKeyboardFocusIsTheWindowOfTheFocusedWidget) {
+TEST_F(MainWindowTest, TheKeyboardFocusIsTheWindowOfTheFocusedWidgetAndEditCommandsUseIt) {
   activate();
   QMdiSubWindow* sub = openCode(u"Loja"_qs, u"modPrincipal"_qs);
   ASSERT_NE(sub, nullptr);
@@ -159,13 +146,8 @@ TEST_F(MainWindowTest, TheKeyboardFocusIsTheWindowOfTheFocusedWidget) {
   m_window->explorer().setFocus();
   ASSERT_TRUE(waitFor([&] { return m_window->explorer().hasFocus(); }));
   EXPECT_EQ(m_ide.vbe->windowSystem().GetFocus(), m_ide.vbe->projectWindow()->hWnd());
-}
 
-TEST_F(MainWindowTest, EditCommandsWorkOnTheFocusedEditor) {
-  activate();
-  QMdiSubWindow* sub = openCode(u"Loja"_qs, u"modPrincipal"_qs);
-  ASSERT_NE(sub, nullptr);
-  auto* code = qobject_cast<CodeWindow*>(sub->widget());
+  // Edit commands work on the focused editor.
   code->editor()->setFocus();
   ASSERT_TRUE(waitFor([&] { return code->editor()->hasFocus(); }));
   auto module = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule();
@@ -184,18 +166,18 @@ TEST_F(MainWindowTest, EditCommandsWorkOnTheFocusedEditor) {
 // ---------------------------------------------------------------------------------------------------
 // Hotkeys
 
-/// A window procedure put in front of the code window's own, as an add-in does: it takes the hotkeys it
-/// is told to and passes everything else on.
+/// A window procedure put in front of the code window's own, as an add-in does: it takes the hotkey with
+/// the id it is told and passes everything else on.
 struct HotKeyHook {
-  HotKeyHook(host::WindowSystemImpl& windows, ide::HWnd window, bool take)
+  HotKeyHook(host::WindowSystemImpl& windows, ide::HWnd window, int taken)
       : windows(windows), window(window) {
     old = windows.GetWindowProc(window);
     windows.SetWindowProc(window,
                           std::make_shared<const ide::WndProc>(
-                              [this, take](ide::HWnd h, unsigned message, quintptr wParam, qintptr lParam) {
+                              [this, taken](ide::HWnd h, unsigned message, quintptr wParam, qintptr lParam) {
                                 if (message == ide::msg::HotKey) {
                                   received.push_back(static_cast<int>(wParam));
-                                  if (take) return qintptr(0);
+                                  if (static_cast<int>(wParam) == taken) return qintptr(0);
                                 }
                                 return this->windows.CallWindowProc(old, h, message, wParam, lParam);
                               }));
@@ -226,27 +208,24 @@ class HotKeys : public test::IdeTest {
   ide::HWnd m_hwnd = 0;
 };
 
-TEST_F(HotKeys, ARegisteredHotKeyReachesTheProcedureAndNotTheEditor) {
-  HotKeyHook hook(windows(), m_hwnd, true);
+TEST_F(HotKeys, ARegisteredHotKeyReachesTheProcedureOrTheChainPassesItOnToTheEditor) {
+  HotKeyHook hook(windows(), m_hwnd, 0xC101);
   ASSERT_TRUE(windows().RegisterHotKey(m_hwnd, 0xC101, ide::mod::Control | ide::mod::Alt, 'A'));
   const QString before = m_code->editor()->toPlainText();
   QTest::keyClick(m_code->editor(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(hook.received, std::vector<int>{0xC101});
   EXPECT_EQ(m_code->editor()->toPlainText(), before);
-}
-
-TEST_F(HotKeys, AHotKeyTheChainPassesOnReachesTheEditor) {
-  HotKeyHook hook(windows(), m_hwnd, false);
+  // A hotkey the chain passes on reaches the editor.
   ASSERT_TRUE(windows().RegisterHotKey(m_hwnd, 0xC102, ide::mod::Control, 'A'));
   QTest::keyClick(m_code->editor(), Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(hook.received, std::vector<int>{0xC102});
+  EXPECT_EQ(hook.received, (std::vector<int>{0xC101, 0xC102}));
   EXPECT_TRUE(allSelected()) << "Ctrl+A went on to the editor, which selected everything";
 }
 
 TEST_F(HotKeys, ARegisteredHotKeyGoesBeforeAMenuShortcut) {
   // Ctrl+R is the menu's Project Explorer shortcut, which moves the focus to the explorer.
   {
-    HotKeyHook hook(windows(), m_hwnd, true);
+    HotKeyHook hook(windows(), m_hwnd, 0xC104);
     ASSERT_TRUE(windows().RegisterHotKey(m_hwnd, 0xC104, ide::mod::Control, 'R'));
     QTest::keyClick(m_code->editor(), Qt::Key_R, Qt::ControlModifier);
     settle();
@@ -282,7 +261,11 @@ TEST(MainWindowSettings, TheWindowRemembersItsGeometry) {
 // ---------------------------------------------------------------------------------------------------
 // Mode and context menus
 
-TEST_F(MainWindowTest, RunCommandsSwitchTheModeAndTheTitle) {
+TEST_F(MainWindowTest, TheTitleNamesTheActiveProjectRunCommandsSwitchTheModeAndContextMenusHoldTheirBar) {
+  EXPECT_EQ(m_window->windowTitle(), u"Utilitarios - Quimbel IDE [design]"_qs);
+  m_ide.vbe->setActiveVBProject(m_ide.vbe->project(u"Loja"_qs));
+  settle();
+  EXPECT_EQ(m_window->windowTitle(), u"Loja - Quimbel IDE [design]"_qs);
   auto run = [&](const QString& caption) {
     m_window->commandBars().syncNow();
     auto control = m_ide.vbe->commandBars()->bar(u"Run"_qs)->findControl(caption);
@@ -305,16 +288,7 @@ TEST_F(MainWindowTest, RunCommandsSwitchTheModeAndTheTitle) {
   run(u"End"_qs);
   EXPECT_EQ(m_ide.vbe->mode(), ide::IdeMode::Design);
   EXPECT_EQ(m_window->codeWindowMenuName(), u"Code Window"_qs);
-}
-
-TEST_F(MainWindowTest, TheTitleNamesTheActiveProject) {
-  EXPECT_EQ(m_window->windowTitle(), u"Utilitarios - Quimbel IDE [design]"_qs);
-  m_ide.vbe->setActiveVBProject(m_ide.vbe->project(u"Loja"_qs));
-  settle();
-  EXPECT_EQ(m_window->windowTitle(), u"Loja - Quimbel IDE [design]"_qs);
-}
-
-TEST_F(MainWindowTest, AContextMenuHoldsTheControlsOfItsBar) {
+  // A context menu holds the controls of its bar.
   auto bar = m_ide.vbe->commandBars()->bar(u"Code Window (Break)"_qs);
   QMenu menu;
   m_window->commandBars().fillMenu(&menu, bar);

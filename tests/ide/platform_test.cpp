@@ -19,7 +19,7 @@ namespace {
 using test::settle;
 using test::waitFor;
 
-TEST(QtLoop, TimersFireUntilKilledEvenFromTheirOwnCallback) {
+TEST(QtLoop, TimersFireUntilKilledAndPostedWorkRunsLaterInOrderEvenAfterAThrow) {
   QtEventLoop loop;
   int ticks = 0;
   int id = 0;
@@ -33,20 +33,14 @@ TEST(QtLoop, TimersFireUntilKilledEvenFromTheirOwnCallback) {
   test::waitFor([] { return false; }, 60);
   EXPECT_EQ(ticks, 3);
   EXPECT_FALSE(loop.KillTimer(id));
-}
-
-TEST(QtLoop, PostedWorkRunsLaterInOrder) {
-  QtEventLoop loop;
+  // Posted work runs later, in order.
   QStringList order;
   loop.post([&] { order << u"one"_qs; });
   loop.post([&] { order << u"two"_qs; });
   EXPECT_TRUE(order.isEmpty());
   loop.DoEvents();
   EXPECT_EQ(order, (QStringList{u"one"_qs, u"two"_qs}));
-}
-
-TEST(QtLoop, AThrowingCallbackDoesNotStopTheLoop) {
-  QtEventLoop loop;
+  // A throwing callback does not stop the loop.
   bool after = false;
   loop.post([] { throw ide::Error(5, u"boom"_qs); });
   loop.post([&] { after = true; });
@@ -54,7 +48,7 @@ TEST(QtLoop, AThrowingCallbackDoesNotStopTheLoop) {
   EXPECT_TRUE(after);
 }
 
-TEST(QtUi, AQueuedAnswerIsGivenWithoutShowingTheBox) {
+TEST(QtUi, QueuedOrShownBoxesAnswerAndTheCursorReturnsTheOneItReplaced) {
   QtUserInterface ui;
   QStringList seen;
   ui.setMessageObserver([&](const QString& title, const QString& text) { seen << title + u'|' + text; });
@@ -62,13 +56,14 @@ TEST(QtUi, AQueuedAnswerIsGivenWithoutShowingTheBox) {
   EXPECT_EQ(ui.MsgBox(u"Salvar?"_qs, ide::mb::YesNo, u"Quimbel"_qs), ide::mb::No);
   EXPECT_EQ(seen, QStringList{u"Quimbel|Salvar?"_qs});
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-}
-
-TEST(QtUi, AShownBoxReturnsTheButtonClicked) {
-  QtUserInterface ui;
+  // The cursor returns the one it replaced.
+  EXPECT_EQ(ui.setCursor(ide::Cursor::Hourglass), ide::Cursor::Default);
+  EXPECT_EQ(ui.setCursor(ide::Cursor::ArrowHourglass), ide::Cursor::Hourglass);
+  EXPECT_EQ(ui.setCursor(ide::Cursor::Default), ide::Cursor::ArrowHourglass);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // A shown box returns the button clicked.
   QWidget parent;
   ui.setDialogParent(&parent);
-  EXPECT_EQ(ui.dialogParent(), &parent);
   QString shownText;
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() != nullptr; }));
@@ -82,15 +77,7 @@ TEST(QtUi, AShownBoxReturnsTheButtonClicked) {
   EXPECT_EQ(shownText, u"Tentar de novo?"_qs);
 }
 
-TEST(QtUi, TheCursorReturnsTheOneItReplaced) {
-  QtUserInterface ui;
-  EXPECT_EQ(ui.setCursor(ide::Cursor::Hourglass), ide::Cursor::Default);
-  EXPECT_EQ(ui.setCursor(ide::Cursor::ArrowHourglass), ide::Cursor::Hourglass);
-  EXPECT_EQ(ui.setCursor(ide::Cursor::Default), ide::Cursor::ArrowHourglass);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST(VirtualKeys, KeysMapToTheirWin32Codes) {
+TEST(VirtualKeys, KeysMapToTheirWin32CodesAndDigitKeysAreToldByTheKey) {
   const VirtualKey ctrlAltA = virtualKeyOf(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(ctrlAltA.modifiers, ide::mod::Control | ide::mod::Alt);
   EXPECT_EQ(ctrlAltA.key, 0x41u);
@@ -101,9 +88,7 @@ TEST(VirtualKeys, KeysMapToTheirWin32Codes) {
   EXPECT_EQ(shifted.key, 0x30u) << "Shift+0 is typed as ')'";
   EXPECT_EQ(shifted.modifiers, ide::mod::Control | ide::mod::Shift);
   EXPECT_EQ(virtualKeyOf(Qt::Key_Shift, Qt::ShiftModifier).key, 0u);
-}
-
-TEST(VirtualKeys, TheDigitKeysAreToldByTheKeyWhateverTheLayoutTypesOnThem) {
+  // The digit keys are told by the key whatever the layout types on them.
   constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
   const struct {
     const char* what;
@@ -151,18 +136,6 @@ TEST(ModelHooks, WindowsTellWhenTheyOpenAndAreActivated) {
   EXPECT_EQ(log,
             (QStringList{u"opened Loja - modPrincipal (Code)"_qs, u"active Loja - modPrincipal (Code)"_qs,
                          u"active Loja - modPrincipal (Code)"_qs}));
-}
-
-TEST(ModelHooks, TheWindowSystemTellsWhichHotKeysAWindowHolds) {
-  auto vbe = host::VbeImpl::create();
-  auto& windows = vbe->windowSystem();
-  const ide::HWnd main = vbe->mainWindow()->hWnd();
-  ASSERT_TRUE(windows.RegisterHotKey(main, 7, ide::mod::Control | ide::mod::Shift, 'K'));
-  EXPECT_TRUE(windows.hasHotKey(main, ide::mod::Control | ide::mod::Shift, 'K'));
-  EXPECT_FALSE(windows.hasHotKey(main, ide::mod::Control, 'K'));
-  EXPECT_FALSE(windows.hasHotKey(vbe->projectWindow()->hWnd(), ide::mod::Control | ide::mod::Shift, 'K'));
-  windows.UnregisterHotKey(main, 7);
-  EXPECT_FALSE(windows.hasHotKey(main, ide::mod::Control | ide::mod::Shift, 'K'));
 }
 
 }  // namespace

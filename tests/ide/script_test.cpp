@@ -48,7 +48,7 @@ class ScriptTest : public test::IdeTest {
   QString m_error;
 };
 
-TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndNameTheLine) {
+TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndAFailingStepEndsTheScript) {
   EXPECT_EQ(parseError(u"# comment\n\nclik Standard Save\n"_qs), u"s.qis:3: unknown command \"clik\""_qs);
   EXPECT_EQ(parseError(u"caret 1\n"_qs), u"s.qis:1: \"caret\" takes 2 arguments, not 1"_qs);
   EXPECT_EQ(parseError(u"save\ntype \"abc\n"_qs), u"s.qis:2: unclosed quote"_qs);
@@ -56,9 +56,6 @@ TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndNameTheLine) {
             u"s.qis:1: unknown variable ${NO_SUCH_VARIABLE_HERE}"_qs);
   EXPECT_EQ(parseError(u"answer Maybe\n"_qs),
             u"s.qis:1: \"Maybe\" is not an answer (OK, Cancel, Yes, No, Abort, Retry, Ignore)"_qs);
-}
-
-TEST_F(ScriptTest, WordsAreSplitWithQuotesEscapesAndVariables) {
   qputenv("QUIMBEL_SCRIPT_TEST_DIR", "/tmp/x y");
   ScriptRunner runner(*m_window, *m_ide.ui);
   QString error;
@@ -73,9 +70,17 @@ TEST_F(ScriptTest, WordsAreSplitWithQuotesEscapesAndVariables) {
   EXPECT_EQ(runner.steps()[1].arguments, QStringList{u"/tmp/x y/p.vbp"_qs});
   EXPECT_EQ(runner.steps()[2].arguments, (QStringList{u"Menu Bar"_qs, u"&File"_qs, u"Save#1"_qs}));
   EXPECT_EQ(runner.steps()[2].line, 3);
+  // A failing step, or a dialog left open, ends the script with its line.
+  EXPECT_EQ(run(u"echo one\nselect Loja.naoExiste\necho never\n"_qs), 1);
+  EXPECT_EQ(m_error, u"test.qis:2: no component \"Loja.naoExiste\" is open"_qs);
+  EXPECT_EQ(run(u"code Loja.modPrincipal\nexpect line 1 \"Outra coisa\"\n"_qs), 1);
+  EXPECT_EQ(m_error, u"test.qis:2: line 1 is \"Option Explicit\", not \"Outra coisa\""_qs);
+  // A script that leaves a dialog open fails.
+  EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
+  EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
 }
 
-TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditor) {
+TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditorAndTheFindDialogSelectsWhatItFinds) {
   const int code =
       run(QStringLiteral("code Loja.modPrincipal\n"
                          "caret 1 1\n"
@@ -88,9 +93,25 @@ TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditor) {
                          "expect line 1 \"Option Explicit\"\n"
                          "expect line 2 \"\"\n"));
   EXPECT_EQ(code, 0) << m_error.toStdString();
+  // The Find dialog selects what it finds.
+  const int found =
+      run(QStringLiteral("code Loja.modPrincipal\n"
+                         "caret 1 1\n"
+                         "click \"Menu Bar\" Edit Find...\n"
+                         "set findWhat gettickcount\n"
+                         "set wholeWord true\n"
+                         "press findNextButton\n"
+                         "wait closed\n"));
+  ASSERT_EQ(found, 0) << m_error.toStdString();
+  auto pane = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->pane();
+  const auto& s = pane->selection();
+  auto module = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule();
+  EXPECT_EQ(s.startLine, s.endLine);
+  EXPECT_EQ(module->Lines(s.startLine, 1).mid(s.startColumn - 1, s.endColumn - s.startColumn),
+            u"GetTickCount"_qs);
 }
 
-TEST_F(ScriptTest, TheBoxesOfTheActiveCodeWindowAreFilledBeforeUse) {
+TEST_F(ScriptTest, TheBoxesAreFilledBeforeUseAndAMessyProjectKeepsItsLineEnds) {
   // Two code windows: the boxes are the active one's, and an event not yet listed can be chosen.
   const int code =
       run(QStringLiteral("code Loja.modPrincipal\n"
@@ -105,51 +126,22 @@ TEST_F(ScriptTest, TheBoxesOfTheActiveCodeWindowAreFilledBeforeUse) {
   auto module = component(u"Loja"_qs, u"frmSobre"_qs)->codeModule();
   EXPECT_EQ(module->Lines(module->CountOfLines() - 2, 1),
             u"Private Sub cmdOk_KeyPress(KeyAscii As Integer)"_qs);
-}
-
-TEST_F(ScriptTest, AMessyProjectOpensWithoutItsMissingFileAndKeepsItsLineEnds) {
+  // A messy project opens without its missing file and keeps its line ends.
   QTemporaryDir dir;
   const QString project = host::test::writeMessyProject(dir.path());
   const QByteArray before = host::test::readBytes(project);
-  const int code = run(QStringLiteral("answer OK\nopen \"%1\"\nexpect message \"Classes\\\\clsFalta.cls    "
-                                      "(Entrada.vbp, line 4)\"\ncode Entrada.modMisto\ncaret 4 1\n"
-                                      "key End Return\ncaret 8 1\nkey End Return\nsave\nsave\n")
-                           .arg(project));
-  EXPECT_EQ(code, 0) << m_error.toStdString();
+  const int messy = run(QStringLiteral("answer OK\nopen \"%1\"\nexpect message \"Classes\\\\clsFalta.cls    "
+                                       "(Entrada.vbp, line 4)\"\ncode Entrada.modMisto\ncaret 4 1\n"
+                                       "key End Return\ncaret 8 1\nkey End Return\nsave\nsave\n")
+                            .arg(project));
+  EXPECT_EQ(messy, 0) << m_error.toStdString();
   EXPECT_EQ(host::test::readBytes(project), before);
   EXPECT_EQ(host::test::readBytes(dir.filePath(u"Fontes/modMisto.bas"_qs)),
             QByteArray("Attribute VB_Name = \"modMisto\"\nOption Explicit\n' Vers\xE3o antiga\rSub Velha()\r"
                        "    x = 1\r\r\r    y = 2\rEnd Sub\n\n"));
 }
 
-TEST_F(ScriptTest, AFailingStepEndsTheScriptWithItsLine) {
-  EXPECT_EQ(run(u"echo one\nselect Loja.naoExiste\necho never\n"_qs), 1);
-  EXPECT_EQ(m_error, u"test.qis:2: no component \"Loja.naoExiste\" is open"_qs);
-  EXPECT_EQ(run(u"code Loja.modPrincipal\nexpect line 1 \"Outra coisa\"\n"_qs), 1);
-  EXPECT_EQ(m_error, u"test.qis:2: line 1 is \"Option Explicit\", not \"Outra coisa\""_qs);
-}
-
-TEST_F(ScriptTest, AModalDialogIsDrivenWhileItIsOpen) {
-  auto addIn = m_ide.vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), false);
-  QTemporaryDir dir;
-  const QString shot = dir.filePath(u"manager.png"_qs);
-  const int code = run(QStringLiteral("click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"
-                                      "set addInList \"Add-in of the IDE model's tests\"\n"
-                                      "set loadedCheck true\n"
-                                      "screenshot dialog \"%1\"\n"
-                                      "press OK\n"
-                                      "expect control \"Add-Ins\" \"Test Add-In\"\n")
-                           .arg(shot));
-  EXPECT_EQ(code, 0) << m_error.toStdString();
-  EXPECT_TRUE(addIn->Connect());
-  QImage image(shot);
-  EXPECT_FALSE(image.isNull());
-  EXPECT_GT(image.width(), 300);
-  addIn->setConnect(false);
-  waitFor([&] { return !addIn->Connect(); });
-}
-
-TEST_F(ScriptTest, MessageBoxesAreAnsweredAndRemembered) {
+TEST_F(ScriptTest, MessageBoxesAreAnsweredAndRememberedAndAModalDialogIsDrivenWhileOpen) {
   const int code =
       run(QStringLiteral("answer OK\n"
                          "click \"Menu Bar\" Help \"About Quimbel IDE...\"\n"
@@ -157,29 +149,24 @@ TEST_F(ScriptTest, MessageBoxesAreAnsweredAndRemembered) {
   EXPECT_EQ(code, 0) << m_error.toStdString();
   ASSERT_EQ(m_messages.size(), 1);
   EXPECT_TRUE(m_messages.front().startsWith(u"About Quimbel IDE: Quimbel IDE "_qs));
-}
-
-TEST_F(ScriptTest, TheFindDialogSelectsWhatItFinds) {
-  const int code =
-      run(QStringLiteral("code Loja.modPrincipal\n"
-                         "caret 1 1\n"
-                         "click \"Menu Bar\" Edit Find...\n"
-                         "set findWhat gettickcount\n"
-                         "set wholeWord true\n"
-                         "press findNextButton\n"
-                         "wait closed\n"));
-  ASSERT_EQ(code, 0) << m_error.toStdString();
-  auto pane = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->pane();
-  const auto& s = pane->selection();
-  auto module = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule();
-  EXPECT_EQ(s.startLine, s.endLine);
-  EXPECT_EQ(module->Lines(s.startLine, 1).mid(s.startColumn - 1, s.endColumn - s.startColumn),
-            u"GetTickCount"_qs);
-}
-
-TEST_F(ScriptTest, AScriptThatLeavesADialogOpenFails) {
-  EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
-  EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
+  // A modal dialog is driven while it is open.
+  auto addIn = m_ide.vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_TEST_ADDIN), false);
+  QTemporaryDir dir;
+  const QString shot = dir.filePath(u"manager.png"_qs);
+  const int driven = run(QStringLiteral("click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"
+                                        "set addInList \"Add-in of the IDE model's tests\"\n"
+                                        "set loadedCheck true\n"
+                                        "screenshot dialog \"%1\"\n"
+                                        "press OK\n"
+                                        "expect control \"Add-Ins\" \"Test Add-In\"\n")
+                             .arg(shot));
+  EXPECT_EQ(driven, 0) << m_error.toStdString();
+  EXPECT_TRUE(addIn->Connect());
+  QImage image(shot);
+  EXPECT_FALSE(image.isNull());
+  EXPECT_GT(image.width(), 300);
+  addIn->setConnect(false);
+  waitFor([&] { return !addIn->Connect(); });
 }
 
 }  // namespace

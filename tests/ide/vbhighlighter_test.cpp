@@ -43,7 +43,7 @@ class Colours : public ::testing::Test {
   VbHighlighter& highlighter() { return *m_editor.highlighter(); }
 };
 
-TEST_F(Colours, KeywordsStringsAndCommentsOfALine) {
+TEST_F(Colours, ColoursOfALineTheirOptionsAndWhenLinesAreColoured) {
   EXPECT_EQ(rangesOf(highlighter(), u"Dim s As String ' nota"_qs), u"0+3:k 6+2:k 9+6:k 16+6:c"_qs);
   EXPECT_EQ(rangesOf(highlighter(), u"x = \"a\"\"b\" & y"_qs), QString()) << "strings have no colour";
   EXPECT_EQ(rangesOf(highlighter(), u"If x = \"Don't Then"_qs), u"0+18:e"_qs)
@@ -51,9 +51,7 @@ TEST_F(Colours, KeywordsStringsAndCommentsOfALine) {
   EXPECT_EQ(rangesOf(highlighter(), u"#If Win32 Then"_qs), u"0+3:k 10+4:k"_qs);
   // Which word is a keyword, a member or a Rem is the tokenizer's rule; here, that it reaches the colours.
   EXPECT_EQ(rangesOf(highlighter(), u"rs.Close: Rem feito"_qs), u"10+9:c"_qs);
-}
-
-TEST_F(Colours, TheOptionsChangeTheColoursOfEveryCodeWindowAndRememberThem) {
+  // The options change the colours of every code window and remember them.
   QTemporaryDir dir;
   QSettings settings(dir.filePath(u"quimbel-ide.ini"_qs), QSettings::IniFormat);
   OptionsDialog dialog(&settings);
@@ -71,9 +69,7 @@ TEST_F(Colours, TheOptionsChangeTheColoursOfEveryCodeWindowAndRememberThem) {
   EXPECT_EQ(CodeColours::instance().colour(CodeText::Keyword).foreground, QColor(0xff, 0x00, 0x00));
   EXPECT_FALSE(CodeColours::instance().colour(CodeText::Normal).foreground.isValid()) << "Automatic";
   CodeColours::instance().resetToDefaults();
-}
-
-TEST_F(Colours, OnlyTheLinesNearTheViewAreColouredUntilTheyComeIntoView) {
+  // Only the lines near the view are coloured until they come into view.
   QStringList lines;
   for (int i = 1; i <= 2000; ++i)
     lines << u"Dim v%1 As Long"_qs.arg(i);
@@ -89,14 +85,9 @@ TEST_F(Colours, OnlyTheLinesNearTheViewAreColouredUntilTheyComeIntoView) {
   m_editor.verticalScrollBar()->setValue(1495);
   EXPECT_EQ(document->findBlockByNumber(1500).userState(), VbHighlighter::kColoured);
   EXPECT_FALSE(document->findBlockByNumber(1500).layout()->formats().isEmpty());
-}
-
-TEST_F(Colours, AnEditedLineIsColouredAgainAndTheLinesItContinuesInto) {
-  m_editor.resize(500, 300);
-  m_editor.show();
+  // An edited line is coloured again, and the lines it continues into.
   m_editor.setPlainText(u"x = 1\ny = 2\nz = 3"_qs);
   settle();
-  QTextDocument* document = m_editor.document();
   EXPECT_TRUE(document->findBlockByNumber(1).layout()->formats().isEmpty());
   QTextCursor cursor(document->findBlockByNumber(0));
   cursor.movePosition(QTextCursor::EndOfBlock);
