@@ -278,14 +278,21 @@ TEST(FileWriteBatchTest, AFileChangedOrDeletedSinceItWasReadIsNotReplaced) {
 
 // Child processes: a low limit of open files, and signals that arrive while a batch writes.
 int g_ready = -1;  // the child's end of the pipe that tells the parent to act
+int g_acted = -1;  // the child's end of the pipe on which the parent says it has acted
 
+/// Runs `body` in a child process and returns its wait status. When the child writes to g_ready, the
+/// parent runs `whenReady` and then writes to g_acted, so that the child can wait for it however slowly a
+/// busy machine lets the parent run.
 int inChild(const std::function<void()>& body, const std::function<void(pid_t)>& whenReady = {}) {
-  int ends[2];
-  if (::pipe(ends) != 0) return -1;
+  int ready[2];
+  int acted[2];
+  if (::pipe(ready) != 0 || ::pipe(acted) != 0) return -1;
   const pid_t child = ::fork();
   if (child == 0) {
-    ::close(ends[0]);
-    g_ready = ends[1];
+    ::close(ready[0]);
+    ::close(acted[1]);
+    g_ready = ready[1];
+    g_acted = acted[0];
     try {
       body();
     } catch (...) {
@@ -293,10 +300,15 @@ int inChild(const std::function<void()>& body, const std::function<void(pid_t)>&
     }
     ::_exit(0);
   }
-  ::close(ends[1]);
-  char byte;
-  if (::read(ends[0], &byte, 1) == 1 && whenReady) whenReady(child);
-  ::close(ends[0]);
+  ::close(ready[1]);
+  ::close(acted[0]);
+  char byte = 0;
+  if (::read(ready[0], &byte, 1) == 1) {
+    if (whenReady) whenReady(child);
+    EXPECT_EQ(::write(acted[1], &byte, 1), 1);
+  }
+  ::close(ready[0]);
+  ::close(acted[1]);
   int status = 0;
   ::waitpid(child, &status, 0);
   return status;
@@ -333,9 +345,12 @@ TEST(FileWriteBatchTest, ASignalWhileWritingLeavesNothingBehindAndAKilledSaveIsS
           const rlimit limit{64, 64};  // flushed and named in groups of 16
           ::setrlimit(RLIMIT_NOFILE, &limit);
           setFileFaultHook([](FileStep, const QString& path) {
-            if (path.endsWith(u"Mod60.bas"_qs)) {
-              if (::write(g_ready, "!", 1) != 1) ::_exit(3);
-              ::usleep(300000);
+            static bool signalled = false;
+            if (path.endsWith(u"Mod60.bas"_qs) && !std::exchange(signalled, true)) {
+              // The signal arrives while this file is being written.
+              char byte = 0;
+              if (::write(g_ready, "!", 1) != 1 || ::read(g_acted, &byte, 1) != 1) ::_exit(3);
+              ::usleep(50000);  // the handler may run on another thread
             }
             return 0;
           });
