@@ -14,4 +14,18 @@ trap 'rm -rf "$work"' EXIT
 export QUIMBEL_CONFIG_DIR="$work/config"
 
 now() { date +%s.%N; }
+# Seconds since $1, a time `now` gave.
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { print b - a }'; }
 best() { printf '%s\n' "$@" | sort -g | head -n 1; }
+
+# Fresh copies of $work/source for the tool ($work/tool) and for sed ($work/sed), both read once so that
+# both start from a warm page cache, and flushed: quimbel flushes what it writes (so that a crash cannot
+# leave a file half written) and would otherwise pay for the copies too. Sets `files` to sed's modules.
+fresh_copies() {
+  rm -rf "$work/tool" "$work/sed"
+  cp -r "$work/source" "$work/tool"
+  cp -r "$work/source" "$work/sed"
+  mapfile -t files < <(find "$work/sed" -type f \( -name '*.bas' -o -name '*.cls' -o -name '*.frm' \))
+  cat "${files[@]}" "$work/tool"/*/* > /dev/null
+  sync
+}

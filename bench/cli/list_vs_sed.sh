@@ -17,11 +17,11 @@ sed_times=()
 for run in 1 2 3; do
   start=$(now)
   "$quimbel" list "$work/source/Projeto1/Projeto1.vbp" > /dev/null
-  tool_times+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+  tool_times+=("$(since "$start")")
 
   start=$(now)
   sed -n '$=' "${files[@]}" > /dev/null
-  sed_times+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+  sed_times+=("$(since "$start")")
 done
 
 awk -v tool="$(best "${tool_times[@]}")" -v sed="$(best "${sed_times[@]}")" 'BEGIN {

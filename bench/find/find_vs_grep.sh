@@ -22,11 +22,11 @@ for word in Long Zzyzx; do
   for run in 1 2 3; do
     start=$(now)
     "$quimbel" find --whole-word "$word" "$work/source/Grupo.vbg" > "$work/tool.out" 2> /dev/null || true
-    tool_times+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+    tool_times+=("$(since "$start")")
 
     start=$(now)
     grep -rnwi "$word" "$work/source" > "$work/grep.out" || true
-    grep_times+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+    grep_times+=("$(since "$start")")
   done
   awk -v tool="$(best "${tool_times[@]}")" -v grep="$(best "${grep_times[@]}")" -v word="$word" \
       -v rows="$(wc -l < "$work/tool.out")" -v lines="$(wc -l < "$work/grep.out")" 'BEGIN {

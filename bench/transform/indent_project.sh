@@ -17,21 +17,16 @@ project=Projeto1/Projeto1.vbp
 tool_times=()
 sed_times=()
 for run in 1 2 3; do
-  rm -rf "$work/tool" "$work/sed"
-  cp -r "$work/source" "$work/tool"
-  cp -r "$work/source" "$work/sed"
-  mapfile -t files < <(find "$work/sed" -type f \( -name '*.bas' -o -name '*.cls' -o -name '*.frm' \))
-  cat "${files[@]}" "$work/tool"/*/* > /dev/null
-  sync  # the copies' own writing is not the tools'
+  fresh_copies
 
   start=$(now)
   "$quimbel" indent "$work/tool/$project"
-  tool_times+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+  tool_times+=("$(since "$start")")
 
   start=$(now)
   sed -i 's/^/    /' "${files[@]}"
   sync -d "${files[@]}"
-  sed_times+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+  sed_times+=("$(since "$start")")
 done
 
 awk -v t="$(best "${tool_times[@]}")" -v s="$(best "${sed_times[@]}")" 'BEGIN {

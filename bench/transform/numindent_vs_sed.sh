@@ -13,29 +13,21 @@ source "$(dirname "$0")/../tools.sh" "${1:-build}"
 "$generator" --lines 1000000 --components 200 --seed 7 "$work/source" > /dev/null
 project=Projeto1/Projeto1.vbp
 
-
 tool_times=()
 sed_times=()
 peaks=()
 for run in 1 2 3; do
-  rm -rf "$work/tool" "$work/sed"
-  cp -r "$work/source" "$work/tool"
-  cp -r "$work/source" "$work/sed"
-  mapfile -t files < <(find "$work/sed" -type f \( -name '*.bas' -o -name '*.cls' -o -name '*.frm' \))
-  cat "${files[@]}" "$work/tool"/*/* > /dev/null  # both start from a warm page cache
-  # The copies must not be waiting to go to disk: quimbel flushes what it writes (so that a crash cannot
-  # leave a file half written) and would otherwise pay for the copies too.
-  sync
+  fresh_copies
 
   start=$(now)
   /usr/bin/time -f %M -o "$work/peak" "$quimbel" numindent "$work/tool/$project"
-  tool_times+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+  tool_times+=("$(since "$start")")
   peaks+=("$(cat "$work/peak")")
 
   start=$(now)
   sed -i 's/^/10000 /' "${files[@]}"
   sync -d "${files[@]}"
-  sed_times+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+  sed_times+=("$(since "$start")")
 done
 
 tool_time=$(best "${tool_times[@]}")
