@@ -6,6 +6,8 @@
 #include "ide/error.h"
 #include "syntax/line.h"
 
+#include <cstring>
+
 namespace transform {
 
 namespace {
@@ -316,6 +318,33 @@ bool Indenter::write(QString& line, const Layout& layout) const {
         std::all_of(indentation.begin(), indentation.end(), isFill)) {
       return false;
     }
+  }
+
+  // A line numbering has just built is laid out again in its own buffer rather than built a second time.
+  // The head and the code are views into `line`; the head goes to the front, the code to its new column.
+  if (line.isDetached() && line.capacity() >= total) {
+    const qsizetype headSize = layout.head.size();
+    const qsizetype codeSize = layout.code.size();
+    const qsizetype headFrom = headSize ? layout.head.data() - old.data() : 0;
+    const qsizetype codeFrom = codeSize ? layout.code.data() - old.data() : codeAt;
+    if (total > line.size()) line.resize(total);
+    char16_t* data = reinterpret_cast<char16_t*>(line.data());
+    const auto moveHead = [&] { std::memmove(data, data + headFrom, size_t(headSize) * sizeof(char16_t)); };
+    const auto moveCode = [&] {
+      std::memmove(data + codeAt, data + codeFrom, size_t(codeSize) * sizeof(char16_t));
+    };
+    // Whichever moves towards the end goes first, so that neither overwrites what the other still needs.
+    if (codeAt > codeFrom) {
+      moveCode();
+      moveHead();
+    } else {
+      moveHead();
+      moveCode();
+    }
+    std::fill(data + headSize, data + headSize + layout.spaces, u' ');
+    std::fill(data + headSize + layout.spaces, data + codeAt, fill.unicode());
+    line.resize(total);
+    return true;
   }
 
   QString out;

@@ -54,18 +54,20 @@ qint32 nextFreeNumber(qint32 runningNumber, qint32 interval, const JumpTargets& 
   return number;
 }
 
-void appendNumber(QString& out, qint32 number) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(QLatin1StringView(digits, end - digits));
-}
-
-// The number, the separator, the indentation and the rest, in one allocation.
+// The number, the separator, the indentation and the rest, written straight into one allocation, with
+// room for the indentation the indenter may lay out in it next.
 QString numbered(qint32 number, QStringView separator, QStringView indent, QStringView rest) {
+  constexpr qsizetype kRoomToIndent = 16;
+  char digits[16];
+  const qsizetype digitCount = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+  const qsizetype size = digitCount + separator.size() + indent.size() + rest.size();
   QString out;
-  out.reserve(12 + separator.size() + indent.size() + rest.size());
-  appendNumber(out, number);
-  out.append(separator).append(indent).append(rest);
+  out.reserve(size + kRoomToIndent);
+  out.resize(size);
+  char16_t* at = reinterpret_cast<char16_t*>(out.data());
+  at = std::copy(digits, digits + digitCount, at);
+  for (const QStringView part : {separator, indent, rest})
+    at = std::copy(part.utf16(), part.utf16() + part.size(), at);
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
@@ -657,7 +658,9 @@ void CodeText::touch(int firstLine, int removed, int inserted, bool structural) 
       m_indexValid = false;
     }
   }
-  for (Listener* listener : std::vector<Listener*>(m_listeners))
+  // A listener may remove itself while it is told; the copy stays off the heap, as walks edit every line.
+  const QVarLengthArray<Listener*, 4> listeners(m_listeners.begin(), m_listeners.end());
+  for (Listener* listener : listeners)
     listener->linesChanged(firstLine, removed, inserted);
 }
 
@@ -706,8 +709,7 @@ void CodeText::replaceLine(int line, const QString& text) {
 void CodeText::replaceLine(int line, QStringView text, const QString* shared) {
   checkLineNumber(line, countOfLines());
   // Walks replace one line at a time: that case must not pay for splitting.
-  const bool severalLines =
-      std::any_of(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+  const bool severalLines = text.contains(u'\n') || text.contains(u'\r');
   const auto parts = severalLines ? splitLines(text) : std::vector<QStringView>();
   if (severalLines) {
     for (const QStringView part : parts)

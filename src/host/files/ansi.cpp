@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -212,10 +213,31 @@ bool looksLikeUtf8(QByteArrayView bytes) {
 
 QString decodeAnsi(QByteArrayView bytes) {
   if (sourceEncoding() == SourceEncoding::Utf8) return decodeUtf8(bytes);
-  QString text(bytes.size(), Qt::Uninitialized);
+  const qsizetype size = bytes.size();
+  QString text(size, Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (qsizetype i = 0, size = bytes.size(); i < size; ++i)
+  // Code is nearly all ASCII: blocks of a fixed size widen in a loop the compiler vectorises, and go
+  // through the table (whose lookups it cannot vectorise) only when they hold a byte above 0x7F.
+  constexpr qsizetype kBlock = 16;
+  qsizetype i = 0;
+  for (; i + kBlock <= size; i += kBlock) {
+    // Copied in and out through local blocks, which the compiler knows alias nothing.
+    unsigned char block[kBlock];
+    std::memcpy(block, in + i, sizeof block);
+    char16_t wide[kBlock];
+    unsigned char seen = 0;
+    for (qsizetype k = 0; k < kBlock; ++k) {
+      wide[k] = block[k];
+      seen |= block[k];
+    }
+    if (seen >= 0x80) {
+      for (qsizetype k = 0; k < kBlock; ++k)
+        wide[k] = kDecodeTable[block[k]];
+    }
+    std::memcpy(out + i, wide, sizeof wide);
+  }
+  for (; i < size; ++i)
     out[i] = kDecodeTable[in[i]];
   return text;
 }
@@ -227,17 +249,10 @@ bool appendAnsi(QByteArray& out, QStringView text, qsizetype* firstBad) {
   out.resize(start + size);
   char* target = out.data() + start;
   const char16_t* source = text.utf16();
-  // Code is nearly all ASCII: each block is narrowed in one loop the compiler can vectorise, and gone
-  // over character by character only when something above 0x7F was in it.
-  constexpr qsizetype kBlock = 256;
-  for (qsizetype from = 0; from < size; from += kBlock) {
-    const qsizetype to = std::min(size, from + kBlock);
-    char16_t seen = 0;
-    for (qsizetype i = from; i < to; ++i) {
-      target[i] = static_cast<char>(source[i]);
-      seen |= source[i];
-    }
-    if (seen < 0x80) continue;
+  // Code is nearly all ASCII: blocks of a fixed size are narrowed in a loop the compiler vectorises, and
+  // gone over character by character only when something above 0x7F was in them.
+  constexpr qsizetype kBlock = 16;
+  const auto narrowSpecials = [&](qsizetype from, qsizetype to) {
     for (qsizetype i = from; i < to; ++i) {
       const char16_t character = source[i];
       if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) continue;
@@ -249,7 +264,25 @@ bool appendAnsi(QByteArray& out, QStringView text, qsizetype* firstBad) {
       }
       target[i] = static_cast<char>(byte);
     }
+    return true;
+  };
+  qsizetype from = 0;
+  for (; from + kBlock <= size; from += kBlock) {
+    // Copied in and out through local blocks, which the compiler knows alias nothing.
+    char16_t block[kBlock];
+    std::memcpy(block, source + from, sizeof block);
+    char narrow[kBlock];
+    char16_t seen = 0;
+    for (qsizetype k = 0; k < kBlock; ++k) {
+      narrow[k] = static_cast<char>(block[k]);
+      seen |= block[k];
+    }
+    std::memcpy(target + from, narrow, sizeof narrow);
+    if (seen >= 0x80 && !narrowSpecials(from, from + kBlock)) return false;
   }
+  for (qsizetype i = from; i < size; ++i)
+    target[i] = static_cast<char>(source[i]);
+  if (!narrowSpecials(from, size)) return false;
   return true;
 }
 

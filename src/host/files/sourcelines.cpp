@@ -43,7 +43,14 @@ struct LineSpan {
   LineEnd end = LineEnd::None;
 };
 
-LineSpan nextLine(QByteArrayView bytes, qsizetype& position, const QString& fileName, int lineNumber) {
+/// Whether `bytes` hold a NUL anywhere: one search of the whole text, so that the lines of a text file
+/// (nearly every file) need not be searched for it one by one.
+bool holdsNul(QByteArrayView bytes) {
+  return !bytes.isEmpty() && std::memchr(bytes.data(), '\0', size_t(bytes.size())) != nullptr;
+}
+
+LineSpan nextLine(QByteArrayView bytes, qsizetype& position, const QString& fileName, int lineNumber,
+                  bool mayHoldNul = true) {
   const char* data = bytes.data();
   const qsizetype size = bytes.size();
   LineSpan line{position};
@@ -55,7 +62,7 @@ LineSpan nextLine(QByteArrayView bytes, qsizetype& position, const QString& file
   qsizetype end = feed ? feed - data : position + window;
   if (const auto* cr = static_cast<const char*>(std::memchr(data + position, '\r', size_t(end - position))))
     end = cr - data;
-  if (std::memchr(data + position, '\0', size_t(end - position)))
+  if (mayHoldNul && std::memchr(data + position, '\0', size_t(end - position)))
     throwLineError(fileName, lineNumber, QStringLiteral("not a text file"));
   if (end - line.start > kMaxLineLength) {
     // A NUL further on says more than the length does.
@@ -91,15 +98,29 @@ std::vector<SourceLine> readSourceLines(QByteArrayView bytes, const QString& fil
     ++feeds;
   std::vector<SourceLine> lines;
   lines.reserve(feeds + 1);
+  const bool mayHoldNul = holdsNul(bytes);
   qsizetype position = 0;
   while (position < bytes.size()) {
-    const LineSpan span = nextLine(bytes, position, fileName, firstLine + static_cast<int>(lines.size()) + 1);
+    const LineSpan span =
+        nextLine(bytes, position, fileName, firstLine + static_cast<int>(lines.size()) + 1, mayHoldNul);
     lines.push_back({decodeAnsi(bytes.sliced(span.start, span.length)), span.end});
   }
   return lines;
 }
 
 void checkSourceLines(QByteArrayView bytes, const QString& fileName, int firstLine) {
+  // Without a NUL, only a line too long can be refused, and a line is never longer than the text between
+  // two line feeds (a lone CR only cuts it shorter): the feeds alone answer for nearly every file.
+  if (!holdsNul(bytes)) {
+    bool fits = true;
+    for (const char *at = bytes.data(), *end = at + bytes.size(); fits && at < end;) {
+      const auto* feed = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+      const char* stop = feed ? feed : end;
+      fits = stop - at - (stop > at && stop[-1] == '\r' ? 1 : 0) <= kMaxLineLength;
+      at = stop + 1;
+    }
+    if (fits) return;
+  }
   qsizetype position = 0;
   for (int line = firstLine + 1; position < bytes.size(); ++line)
     nextLine(bytes, position, fileName, line);
