@@ -33,6 +33,17 @@ bool isIdentifierStart(char byte) noexcept {
   return ansiClasses()[static_cast<unsigned char>(byte)] & 2;
 }
 
+QString foldedName(QStringView name) {
+  QString folded(name.size(), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= 0x80) return name.toString().toCaseFolded();
+    out[i] = c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+  }
+  return folded;
+}
+
 bool isNumeric(QStringView text) noexcept {
   const QStringView t = trimmedView(text);
   qsizetype i = 0;

@@ -103,6 +103,10 @@ constexpr bool isKeyword(QStringView word, QStringView keyword) noexcept {
   return true;
 }
 
+/// `name` in the form names are compared in, letter case aside: case-folded. Names are nearly always ASCII,
+/// which is folded here without the Unicode tables.
+QString foldedName(QStringView name);
+
 /// A plain decimal number, blanks around it ignored: an optional sign directly followed by digits with at
 /// most one decimal point and at least one digit ("10", " -5 ", "+1.5", ".5", "10."). Exponents, hexadecimal
 /// and octal forms, thousands separators, currency signs and parentheses are not numbers: the rules only need

@@ -61,9 +61,8 @@ QString numbered(qint32 number, QStringView separator, QStringView indent, QStri
   char digits[16];
   const qsizetype digitCount = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
   const qsizetype size = digitCount + separator.size() + indent.size() + rest.size();
-  QString out;
-  out.reserve(size + kRoomToIndent);
-  out.resize(size);
+  QString out(size + kRoomToIndent, Qt::Uninitialized);
+  out.truncate(size);
   char16_t* at = reinterpret_cast<char16_t*>(out.data());
   at = std::copy(digits, digits + digitCount, at);
   for (const QStringView part : {separator, indent, rest})

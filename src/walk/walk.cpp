@@ -216,7 +216,7 @@ bool forEachMember(WalkContext& context, ide::CodeModule& module,
 
 namespace {
 QString procedureKey(QStringView name, ide::ProcKind kind) {
-  return name.toString().toCaseFolded() + QChar(u'0' + int(kind));
+  return syntax::foldedName(name) + QChar(u'0' + int(kind));
 }
 }  // namespace
 

@@ -34,7 +34,7 @@ void checkLength(QStringView line) {
 }
 
 QString nameKey(QStringView name, ide::ProcKind kind) {
-  QString key = name.toString().toCaseFolded();
+  QString key = syntax::foldedName(name);
   key.append(QChar(u'0' + static_cast<int>(kind)));
   return key;
 }
@@ -462,7 +462,7 @@ const std::vector<MemberInfo>& CodeText::members() {
   QHash<QString, size_t>& seen = idx.memberByName;
   seen.clear();
   auto add = [&](MemberInfo info) {
-    const QString key = info.name.toCaseFolded();
+    const QString key = syntax::foldedName(info.name);
     if (seen.contains(key)) return;
     seen.insert(key, idx.members.size());
     idx.members.push_back(std::move(info));
@@ -515,7 +515,7 @@ const std::vector<MemberInfo>& CodeText::members() {
 
 std::optional<MemberInfo> CodeText::member(QStringView name) {
   const std::vector<MemberInfo>& all = members();
-  const auto found = m_index->memberByName.constFind(name.toString().toCaseFolded());
+  const auto found = m_index->memberByName.constFind(syntax::foldedName(name));
   if (found == m_index->memberByName.cend()) return std::nullopt;
   return all[*found];
 }
@@ -709,7 +709,9 @@ void CodeText::replaceLine(int line, const QString& text) {
 void CodeText::replaceLine(int line, QStringView text, const QString* shared) {
   checkLineNumber(line, countOfLines());
   // Walks replace one line at a time: that case must not pay for splitting.
-  const bool severalLines = text.contains(u'\n') || text.contains(u'\r');
+  const bool severalLines = std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() <= u'\r' && (c == u'\r' || c == u'\n');
+  });
   const auto parts = severalLines ? splitLines(text) : std::vector<QStringView>();
   if (severalLines) {
     for (const QStringView part : parts)

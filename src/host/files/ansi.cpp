@@ -280,10 +280,12 @@ bool appendAnsi(QByteArray& out, QStringView text, qsizetype* firstBad) {
     std::memcpy(target + from, narrow, sizeof narrow);
     if (seen >= 0x80 && !narrowSpecials(from, from + kBlock)) return false;
   }
-  for (qsizetype i = from; i < size; ++i)
+  char16_t seen = 0;
+  for (qsizetype i = from; i < size; ++i) {
     target[i] = static_cast<char>(source[i]);
-  if (!narrowSpecials(from, size)) return false;
-  return true;
+    seen |= source[i];
+  }
+  return seen < 0x80 || narrowSpecials(from, size);
 }
 
 std::optional<QByteArray> encodeAnsi(QStringView text, qsizetype* firstBad) {
