@@ -108,6 +108,9 @@ Statement classifyText(View<Ch> text) noexcept {
     if (is(w, "End") && is(words.word(), "If")) return {Kind::DirectiveEndIf};
     return {Kind::Directive};
   }
+  // Every keyword begins with a letter: a statement that begins with anything else (a line number, a
+  // sign, a bracket) is plain code. Numbered lines, nearly every line of a numbered module, stop here.
+  if (char16_t((first | 0x20) - 'a') >= 26) return {Kind::Code};
   Words<Ch> words(text.substr(i));
   View<Ch> w = words.word();
   if (w.empty()) return {Kind::Code};

@@ -152,7 +152,11 @@ LineEnd appendSourceLine(QByteArray& out, const SourceLine& line, const QString&
                        .arg(bad + 1));
   }
   const LineEnd end = lineEndToWrite(line, previous);
-  out.append(lineEndBytes(end));
+  // Written in place: appending a view goes the long way through QByteArray::insert, once per line.
+  const QByteArrayView ending = lineEndBytes(end);
+  const qsizetype at = out.size();
+  out.resize(at + ending.size());
+  std::memcpy(out.data() + at, ending.data(), size_t(ending.size()));
   return end;
 }
 
