@@ -121,9 +121,12 @@ void CodeModuleImpl::checkEditable() {
 }
 
 void CodeModuleImpl::checkWritable() {
-  // Called for every line a walk replaces: each owner is locked once.
+  // Called for every line a walk replaces, by walks of other modules at the same time: the project and
+  // the IDE, which all of them share, are reached only while a program runs somewhere.
   auto component = m_component.lock();
-  auto project = component ? component->project() : nullptr;
+  if (!component || !component->attached()) ide::raise(ide::err::ObjectVariableNotSet);
+  if (!VbeImpl::anyRunning()) return;
+  auto project = component->project();
   if (!project) ide::raise(ide::err::ObjectVariableNotSet);
   // While the program runs its code is read-only, for add-ins as in the code window.
   if (auto vbe = project->vbe(); vbe && vbe->mode() == ide::IdeMode::Run) ide::raise(ide::err::CannotEdit);

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace host {
 
 using namespace fileio;
@@ -187,7 +189,18 @@ VbeImpl::VbeImpl(IdeOptions& options) : m_displayModel(options.displayModel) {
   m_platform = std::make_unique<PlatformImpl>(std::move(options.loop), std::move(options.ui));
 }
 
-VbeImpl::~VbeImpl() = default;
+namespace {
+// How many IDEs are in run mode.
+std::atomic<int> g_running{0};
+}  // namespace
+
+VbeImpl::~VbeImpl() {
+  if (m_mode == ide::IdeMode::Run) g_running.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool VbeImpl::anyRunning() {
+  return g_running.load(std::memory_order_relaxed) > 0;
+}
 
 void VbeImpl::init() {
   auto self = shared_from_this();
@@ -379,6 +392,8 @@ void VbeImpl::selectComponent(const std::shared_ptr<ComponentImpl>& component) {
 // Mode and commands
 
 void VbeImpl::setMode(ide::IdeMode mode) {
+  if ((m_mode == ide::IdeMode::Run) != (mode == ide::IdeMode::Run))
+    g_running.fetch_add(mode == ide::IdeMode::Run ? 1 : -1, std::memory_order_relaxed);
   m_mode = mode;
   const bool design = mode == ide::IdeMode::Design;
   const bool run = mode == ide::IdeMode::Run;

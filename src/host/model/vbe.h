@@ -84,6 +84,9 @@ class VbeImpl final : public ide::VBE, public std::enable_shared_from_this<VbeIm
   ide::IdeMode mode() const { return m_mode; }
   /// Switches design, run and break mode; the "Standard" bar's Start, Continue, Break and End follow.
   void setMode(ide::IdeMode mode);
+  /// Whether any IDE of the process is running a program (its code is then read-only): told without
+  /// reaching any IDE, so that edits made side by side need not share a count of references to ask.
+  static bool anyRunning();
   /// Whether modules opened from now on keep their code as the file's bytes until it is first used (for
   /// tools that work on one module after the other; the IDE reads every module as it opens).
   void setReadsCodeOnDemand(bool onDemand) { m_readsCodeOnDemand = onDemand; }
