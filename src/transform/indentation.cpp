@@ -347,12 +347,12 @@ bool Indenter::write(QString& line, const Layout& layout) const {
     return true;
   }
 
-  QString out;
-  out.reserve(total);
-  out.append(layout.head);
-  out.resize(layout.head.size() + layout.spaces, u' ');
-  out.resize(codeAt, fill);
-  out.append(layout.code);
+  QString out(total, Qt::Uninitialized);
+  char16_t* data = reinterpret_cast<char16_t*>(out.data());
+  std::copy(layout.head.utf16(), layout.head.utf16() + layout.head.size(), data);
+  std::fill(data + layout.head.size(), data + layout.head.size() + layout.spaces, u' ');
+  std::fill(data + layout.head.size() + layout.spaces, data + codeAt, fill.unicode());
+  std::copy(layout.code.utf16(), layout.code.utf16() + layout.code.size(), data + codeAt);
   line = std::move(out);
   return true;
 }
