@@ -88,5 +88,30 @@ TEST(AnsiTest, EveryByteRoundTripsUtf8ModeKeepsEveryByteAndCharactersWithoutAByt
   EXPECT_TRUE(out.startsWith("head:ok"));
 }
 
+// Texts are converted in blocks of a fixed size and a shorter tail: wherever the characters above 0x7F
+// and the first one without a byte stand, the answer is the code page's, character by character.
+TEST(AnsiTest, BlocksAndTailsConvertAsTheCodePageDoes) {
+  QStringDecoder decoder("Windows-1252");
+  ASSERT_TRUE(decoder.isValid());
+  QRandomGenerator random(41);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray bytes(random.bounded(70), 'x');
+    for (char& byte : bytes)  // mostly ASCII, as code is
+      byte = char(random.bounded(8) ? random.bounded(0x20, 0x7F) : random.bounded(0x80, 0x100));
+    const QString text = decodeAnsi(bytes);
+    ASSERT_EQ(text, decoder.decode(bytes)) << bytes.toHex().toStdString();
+    ASSERT_EQ(encodeAnsi(text), std::optional(bytes)) << bytes.toHex().toStdString();
+    if (text.isEmpty()) continue;
+    QString unencodable = text;
+    const qsizetype at = random.bounded(text.size());
+    unencodable[at] = QChar(0x4E2D);
+    qsizetype bad = -1;
+    QByteArray out("head:");
+    ASSERT_FALSE(appendAnsi(out, unencodable, &bad));
+    EXPECT_EQ(bad, at);
+    EXPECT_TRUE(out.startsWith("head:") && bytes.first(at).startsWith(out.sliced(5)));
+  }
+}
+
 }  // namespace
 }  // namespace host

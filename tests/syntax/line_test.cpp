@@ -173,6 +173,9 @@ TEST(LineShapes, KeywordsIgnoreLetterCase) {
   EXPECT_TRUE(isColouredKeyword(u"print"));
   EXPECT_FALSE(isColouredKeyword(u"Rem"));
   EXPECT_FALSE(isColouredKeyword(u"Elsé"));
+  // Names compare case-folded: ASCII ones by the quick way, the others by Unicode's folding.
+  for (const QString& name : {u"CalcularTotal_2"_qs, u"CÁLCULO"_qs, u"Straße"_qs, u"ǅ"_qs, u""_qs})
+    EXPECT_EQ(foldedName(name), name.toCaseFolded()) << name.toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 namespace transform {
 namespace {
 
@@ -269,6 +271,38 @@ TEST(IndentChanges, OnlyLinesWhoseTextDiffersAreReported) {
   EXPECT_EQ(narrow, u"5        y"_qs);
   EXPECT_TRUE(indenter.IndentLine(tabbed, continued));
   EXPECT_EQ(tabbed, u"         z"_qs);
+}
+
+// A line whose buffer has room is laid out again in that buffer, other lines in a new one: whatever the
+// number prefix, the blanks around it and the level, both give the same text and the same answer.
+TEST(IndentChanges, LinesWithRoomInTheirBufferAreLaidOutAsOthers) {
+  const QStringList prefixes = {u""_qs, u"10 "_qs, u"10:"_qs, u"10:  "_qs, u"-5\t"_qs, u"123456 "_qs, u"7'"_qs};
+  const QStringList blanks = {u""_qs, u" "_qs, u"\t\t"_qs, u"      "_qs, u" \t "_qs};
+  const QStringList code = {u"If x Then"_qs, u"x = 1"_qs,    u"End If"_qs, u"' note"_qs,  u"Select Case y"_qs,
+                            u"Case 1"_qs,    u"a = b _"_qs,  u"c"_qs,      u"Loop"_qs,    u"Else"_qs};
+  QRandomGenerator random(5);
+  const auto any = [&](const QStringList& list) { return list[random.bounded(list.size())]; };
+  for (int round = 0; round < 400; ++round) {
+    const IndentMode mode = random.bounded(2) ? IndentMode::Tabs : IndentMode::Spaces;
+    Indenter shared(mode, 4);
+    Indenter roomy(mode, 4);
+    const QString column(random.bounded(8), u' ');
+    shared.beginProcedure(column);
+    roomy.beginProcedure(column);
+    bool sharedContinued = false;
+    bool roomyContinued = false;
+    for (int n = 0; n < 30; ++n) {
+      const QString original = any(blanks) + any(prefixes) + any(blanks) + any(code) + any(blanks);
+      QString copy = original;  // shares the original's buffer
+      QString own;
+      own.reserve(original.size() + random.bounded(40));
+      own.append(original);
+      const bool sharedChanged = shared.IndentLine(copy, sharedContinued);
+      ASSERT_EQ(roomy.IndentLine(own, roomyContinued), sharedChanged) << original.toStdString();
+      ASSERT_EQ(own, copy) << original.toStdString();
+      ASSERT_EQ(roomyContinued, sharedContinued);
+    }
+  }
 }
 
 }  // namespace
