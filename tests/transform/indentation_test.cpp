@@ -276,10 +276,11 @@ TEST(IndentChanges, OnlyLinesWhoseTextDiffersAreReported) {
 // A line whose buffer has room is laid out again in that buffer, other lines in a new one: whatever the
 // number prefix, the blanks around it and the level, both give the same text and the same answer.
 TEST(IndentChanges, LinesWithRoomInTheirBufferAreLaidOutAsOthers) {
-  const QStringList prefixes = {u""_qs, u"10 "_qs, u"10:"_qs, u"10:  "_qs, u"-5\t"_qs, u"123456 "_qs, u"7'"_qs};
+  const QStringList prefixes = {u""_qs,     u"10 "_qs,     u"10:"_qs, u"10:  "_qs,
+                                u"-5\t"_qs, u"123456 "_qs, u"7'"_qs};
   const QStringList blanks = {u""_qs, u" "_qs, u"\t\t"_qs, u"      "_qs, u" \t "_qs};
-  const QStringList code = {u"If x Then"_qs, u"x = 1"_qs,    u"End If"_qs, u"' note"_qs,  u"Select Case y"_qs,
-                            u"Case 1"_qs,    u"a = b _"_qs,  u"c"_qs,      u"Loop"_qs,    u"Else"_qs};
+  const QStringList code = {u"If x Then"_qs, u"x = 1"_qs,   u"End If"_qs, u"' note"_qs, u"Select Case y"_qs,
+                            u"Case 1"_qs,    u"a = b _"_qs, u"c"_qs,      u"Loop"_qs,   u"Else"_qs};
   QRandomGenerator random(5);
   const auto any = [&](const QStringList& list) { return list[random.bounded(list.size())]; };
   for (int round = 0; round < 400; ++round) {

@@ -709,9 +709,8 @@ void CodeText::replaceLine(int line, const QString& text) {
 void CodeText::replaceLine(int line, QStringView text, const QString* shared) {
   checkLineNumber(line, countOfLines());
   // Walks replace one line at a time: that case must not pay for splitting.
-  const bool severalLines = std::any_of(text.begin(), text.end(), [](QChar c) {
-    return c.unicode() <= u'\r' && (c == u'\r' || c == u'\n');
-  });
+  const bool severalLines = std::any_of(
+      text.begin(), text.end(), [](QChar c) { return c.unicode() <= u'\r' && (c == u'\r' || c == u'\n'); });
   const auto parts = severalLines ? splitLines(text) : std::vector<QStringView>();
   if (severalLines) {
     for (const QStringView part : parts)
