@@ -297,13 +297,15 @@ bool NumberPrefix::commentFollows() const {
 NumberPrefix numberPrefix(QStringView trimmed) noexcept {
   if (!mayBeginNumber(trimmed)) return {};
   qsizetype end = 0;
+  bool digitsOnly = true;  // the usual line number, which needs no further reading
   while (end < trimmed.size()) {
     const QChar c = trimmed[end];
     if (isBlank(c) || c == u':' || c == u'\'') break;
+    digitsOnly = digitsOnly && isDigit(c.unicode());
     ++end;
   }
   const QStringView number = trimmed.first(end);
-  if (!isUsableNumber(number)) return {};
+  if (!(digitsOnly && end > 0) && !isUsableNumber(number)) return {};
   if (end == trimmed.size()) return {NumberPrefix::Form::Alone, number, {}};
   const QChar after = trimmed[end];
   if (after == u':') return {NumberPrefix::Form::Colon, number, trimmed.sliced(end + 1)};

@@ -125,8 +125,16 @@ bool IfEndsSingleLine(QStringView trimmed) {
 }
 
 qsizetype numberPrefixLength(QStringView line) {
-  const QStringView t = syntax::trimmedView(line);
-  return t.isEmpty() ? 0 : splitNumberPrefix(t).length();
+  // As splitNumberPrefix(...).length() measures it, without trimming the code after the number.
+  const NumberPrefix prefix = syntax::numberPrefix(syntax::trimmedView(line));
+  switch (prefix.form) {
+    case NumberPrefix::Form::Colon:
+    case NumberPrefix::Form::Blank:
+    case NumberPrefix::Form::Comment:
+      return prefix.number.size() + 1;
+    default:
+      return 0;
+  }
 }
 
 Indenter::Indenter(IndentMode mode, qint32 spaces)
