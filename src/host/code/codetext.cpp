@@ -121,6 +121,15 @@ void CodeText::shrinkToFit() {
 }
 
 void CodeText::store(std::vector<SourceLine>& code, std::vector<MemberAttributeLine>& attributes) {
+  std::vector<const SourceLine*> lines;
+  store(lines, attributes);
+  code.clear();
+  code.reserve(lines.size());
+  for (const SourceLine* line : lines)
+    code.push_back(*line);
+}
+
+void CodeText::store(std::vector<const SourceLine*>& code, std::vector<MemberAttributeLine>& attributes) {
   code.clear();
   attributes.clear();
   code.reserve(m_lines.size());
@@ -143,7 +152,7 @@ void CodeText::store(std::vector<SourceLine>& code, std::vector<MemberAttributeL
 
   for (int n = 1; n <= countOfLines(); ++n) {
     const Line& line = m_lines[static_cast<size_t>(n - 1)];
-    code.push_back(SourceLine{line.text, line.end});
+    code.push_back(&line);
     if (!line.attributes) continue;
     // The attributes a header's procedure owned follow it when it is renamed; others stay as written.
     const QString header = headerNameAt(n);

@@ -78,6 +78,8 @@ class CodeText {
   void load(std::vector<SourceLine> code, std::vector<MemberAttributeLine> attributes);
   /// The content as file lines, hidden attribute lines at their places (owner names brought up to date).
   void store(std::vector<SourceLine>& code, std::vector<MemberAttributeLine>& attributes);
+  /// The same without copying the code lines: they are the lines held here, valid until the next edit.
+  void store(std::vector<const SourceLine*>& code, std::vector<MemberAttributeLine>& attributes);
   /// Gives back the memory that lines no longer there held.
   void shrinkToFit();
 
@@ -133,9 +135,8 @@ class CodeText {
     /// renamed with the procedure; those naming another member are written as they stand.
     QString owner;
   };
-  struct Line {
-    QString text;
-    LineEnd end = LineEnd::CRLF;
+  // The text and line end as a file line, so that saving can hand the lines over as they are.
+  struct Line : SourceLine {
     syntax::Kind kind = syntax::Kind::Blank;
     bool continues = false;
     /// Hidden attribute lines written after this line (rare, hence the indirection).

@@ -120,6 +120,15 @@ ModuleSource parseModule(QByteArrayView bytes, const QString& fileName) {
 }
 
 QByteArray writeModule(const ModuleSource& source, const QString& fileName) {
+  std::vector<const SourceLine*> code;
+  code.reserve(source.code.size());
+  for (const SourceLine& line : source.code)
+    code.push_back(&line);
+  return writeModule(source, code, fileName);
+}
+
+QByteArray writeModule(const ModuleSource& source, std::span<const SourceLine* const> code,
+                       const QString& fileName) {
   std::vector<SourceLine> formLines;
   if (source.form) source.form->appendLines(formLines);
 
@@ -137,10 +146,12 @@ QByteArray writeModule(const ModuleSource& source, const QString& fileName) {
 
   qsizetype estimate = 0;
   for (const std::vector<SourceLine>* part :
-       {&source.preamble, &std::as_const(formLines), &source.moduleAttributes, &source.code}) {
+       {&source.preamble, &std::as_const(formLines), &source.moduleAttributes}) {
     for (const SourceLine& line : *part)
       estimate += line.text.size() + 2;
   }
+  for (const SourceLine* line : code)
+    estimate += line->text.size() + 2;
   for (const MemberAttributeLine& attribute : source.memberAttributes)
     estimate += attribute.line.text.size() + 2;
 
@@ -171,8 +182,8 @@ QByteArray writeModule(const ModuleSource& source, const QString& fileName) {
   };
   writeAttributesThrough(0);
   int codeLine = 0;
-  for (const SourceLine& line : source.code) {
-    write(line);
+  for (const SourceLine* line : code) {
+    write(*line);
     writeAttributesThrough(++codeLine);
   }
   while (nextAttribute != attributes.end())

@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace host {
@@ -59,6 +60,10 @@ ModuleSource parseModuleLines(const std::vector<SourceLine>& lines, const QStrin
 /// The file's bytes: byte-identical to the input of parseModule when nothing changed. Member attributes
 /// are written after their code line. Throws as writeSourceLines.
 QByteArray writeModule(const ModuleSource& source, const QString& fileName);
+/// The same with the code lines given apart (`source.code` is not read), so that they need not be copied
+/// into it.
+QByteArray writeModule(const ModuleSource& source, std::span<const SourceLine* const> code,
+                       const QString& fileName);
 
 /// The value of `Attribute VB_Name = "..."` without its quotes, or an empty text.
 QString moduleName(const ModuleSource& source);

@@ -266,13 +266,11 @@ std::optional<QByteArray> ComponentImpl::fileContents(bool force) {
   if (m_filePath.isEmpty()) ide::raise(ide::err::BadFileNameOrNumber);
   struct CodeParts {
     ModuleSource& source;
-    ~CodeParts() {
-      source.code.clear();
-      source.memberAttributes.clear();
-    }
+    ~CodeParts() { source.memberAttributes.clear(); }
   } parts{m_source};
-  m_module->text().store(m_source.code, m_source.memberAttributes);
-  return writeModule(m_source, m_filePath);
+  std::vector<const SourceLine*> code;
+  m_module->text().store(code, m_source.memberAttributes);
+  return writeModule(m_source, code, m_filePath);
 }
 
 void ComponentImpl::addToBatch(SaveBatch& batch, bool force) {
