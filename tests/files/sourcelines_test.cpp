@@ -71,17 +71,26 @@ TEST(SourceLinesTest, RefusesOverlongLinesBinaryContentAndUnwritableCharactersNa
        "Module1.bas, line 3: not a text file"},
       {QByteArray("\0", 1), "Module1.bas, line 1: not a text file"},
   };
+  // Checking the lines without reading them refuses the same.
   for (const auto& [bytes, description] : cases) {
-    const ide::Error error = expectError([&] { readSourceLines(bytes, u"Module1.bas"_qs); });
-    EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-    EXPECT_EQ(error.description(), QString::fromUtf8(description));
+    for (const bool read : {true, false}) {
+      const ide::Error error = expectError([&] {
+        if (read)
+          readSourceLines(bytes, u"Module1.bas"_qs);
+        else
+          checkSourceLines(bytes, u"Module1.bas"_qs);
+      });
+      EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
+      EXPECT_EQ(error.description(), QString::fromUtf8(description));
+    }
   }
-  // The longest line is accepted whatever its end.
+  // The longest line is accepted whatever its end, also where lone CRs split a longer run between feeds.
   const QByteArray longest(kMaxLineLength, 'y');
-  const std::vector<SourceLine> lines =
-      readSourceLines(longest + "\r\n" + longest + "\r" + longest, u"a.bas"_qs);
+  const QByteArray longestLines = longest + "\r\n" + longest + "\r" + longest;
+  const std::vector<SourceLine> lines = readSourceLines(longestLines, u"a.bas"_qs);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].text.size(), 1023);
+  EXPECT_NO_THROW(checkSourceLines(longestLines, u"a.bas"_qs));
   // Writing refuses characters without an ANSI code.
   const std::vector<SourceLine> unwritable = {
       {u"Option Explicit"_qs, LineEnd::CRLF},
