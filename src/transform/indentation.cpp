@@ -328,20 +328,23 @@ bool Indenter::write(QString& line, const Layout& layout) const {
     }
   }
 
-  // A line numbering has just built is laid out again in its own buffer rather than built a second time.
-  // The head and the code are views into `line`; the head goes to the front, the code to its new column.
-  if (line.isDetached() && line.capacity() >= total) {
-    const qsizetype headSize = layout.head.size();
-    const qsizetype codeSize = layout.code.size();
+  const qsizetype headSize = layout.head.size();
+  const qsizetype codeSize = layout.code.size();
+  const bool inPlace = line.isDetached() && line.capacity() >= total;
+  QString fresh;
+  char16_t* data;
+  if (inPlace) {
+    // A line numbering has just built is laid out again in its own buffer rather than built a second
+    // time. The head and the code are views into `line`: the head goes to the front, the code to its new
+    // column, whichever moves towards the end first, so that neither overwrites what the other needs.
     const qsizetype headFrom = headSize ? layout.head.data() - old.data() : 0;
     const qsizetype codeFrom = codeSize ? layout.code.data() - old.data() : codeAt;
     if (total > line.size()) line.resize(total);
-    char16_t* data = reinterpret_cast<char16_t*>(line.data());
+    data = reinterpret_cast<char16_t*>(line.data());
     const auto moveHead = [&] { std::memmove(data, data + headFrom, size_t(headSize) * sizeof(char16_t)); };
     const auto moveCode = [&] {
       std::memmove(data + codeAt, data + codeFrom, size_t(codeSize) * sizeof(char16_t));
     };
-    // Whichever moves towards the end goes first, so that neither overwrites what the other still needs.
     if (codeAt > codeFrom) {
       moveCode();
       moveHead();
@@ -349,19 +352,18 @@ bool Indenter::write(QString& line, const Layout& layout) const {
       moveHead();
       moveCode();
     }
-    std::fill(data + headSize, data + headSize + layout.spaces, u' ');
-    std::fill(data + headSize + layout.spaces, data + codeAt, fill.unicode());
-    line.resize(total);
-    return true;
+  } else {
+    fresh = QString(total, Qt::Uninitialized);
+    data = reinterpret_cast<char16_t*>(fresh.data());
+    std::copy(layout.head.utf16(), layout.head.utf16() + headSize, data);
+    std::copy(layout.code.utf16(), layout.code.utf16() + codeSize, data + codeAt);
   }
-
-  QString out(total, Qt::Uninitialized);
-  char16_t* data = reinterpret_cast<char16_t*>(out.data());
-  std::copy(layout.head.utf16(), layout.head.utf16() + layout.head.size(), data);
-  std::fill(data + layout.head.size(), data + layout.head.size() + layout.spaces, u' ');
-  std::fill(data + layout.head.size() + layout.spaces, data + codeAt, fill.unicode());
-  std::copy(layout.code.utf16(), layout.code.utf16() + layout.code.size(), data + codeAt);
-  line = std::move(out);
+  std::fill(data + headSize, data + headSize + layout.spaces, u' ');
+  std::fill(data + headSize + layout.spaces, data + codeAt, fill.unicode());
+  if (inPlace)
+    line.resize(total);
+  else
+    line = std::move(fresh);
   return true;
 }
 
