@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <string_view>
 
 namespace syntax {
@@ -71,6 +72,7 @@ class Words {
   }
   /// The character after the last word (0 at the end).
   Ch following() const { return m_pos < m_text.size() ? m_text[m_pos] : Ch(0); }
+  void skip(size_t count) { m_pos = std::min(m_text.size(), m_pos + count); }
 
  private:
   View<Ch> m_text;
@@ -89,6 +91,36 @@ bool namesSomething(View<Ch> word) {
 template <class Ch>
 bool endsStatementWord(Ch following) {
   return following == Ch(0) || blank(following) || following == Ch('\'') || following == Ch(':');
+}
+
+/// An attribute line: "Attribute", a name (dotted for a member's: "Item.VB_UserMemId"), then "=". A Type
+/// member named Attribute ("Attribute As String") is no attribute line. `name` gets the first word of the
+/// name.
+template <class Ch>
+bool attributeAt(View<Ch> text, View<Ch>* name = nullptr) noexcept {
+  Words<Ch> words(text);
+  if (!is(words.word(), "Attribute") || !blank(words.following())) return false;
+  View<Ch> word = words.word();
+  if (word.empty()) return false;
+  if (name) *name = word;
+  while (words.following() == Ch('.')) {
+    words.skip(1);
+    if (words.word().empty()) return false;
+  }
+  words.skipBlanks();
+  return words.following() == Ch('=');
+}
+
+/// Seven or more of one marker character at `text`'s start, then a blank or the end.
+template <class Ch>
+bool conflictMarkerAt(View<Ch> text) noexcept {
+  if (text.empty()) return false;
+  const Ch c = text.front();
+  if (c != Ch('<') && c != Ch('|') && c != Ch('=') && c != Ch('>')) return false;
+  size_t n = 1;
+  while (n < text.size() && text[n] == c)
+    ++n;
+  return n >= 7 && (n == text.size() || blank(text[n]));
 }
 
 template <class Ch>
@@ -110,7 +142,8 @@ Statement classifyText(View<Ch> text) noexcept {
   }
   // Every keyword begins with a letter: a statement that begins with anything else (a line number, a
   // sign, a bracket) is plain code. Numbered lines, nearly every line of a numbered module, stop here.
-  if (char16_t((first | 0x20) - 'a') >= 26) return {Kind::Code};
+  if (char16_t((first | 0x20) - 'a') >= 26)
+    return {conflictMarkerAt(text.substr(i)) ? Kind::ConflictMarker : Kind::Code};
   Words<Ch> words(text.substr(i));
   View<Ch> w = words.word();
   if (w.empty()) return {Kind::Code};
@@ -118,7 +151,7 @@ Statement classifyText(View<Ch> text) noexcept {
   // Statements that cannot take modifiers, by their first word.
   switch (static_cast<char16_t>(w.front()) | 0x20) {
     case u'a':
-      if (is(w, "Attribute") && blank(words.following())) return {Kind::Attribute};
+      if (is(w, "Attribute") && attributeAt(text.substr(i))) return {Kind::Attribute};
       break;
     case u'c':
       if (is(w, "Case") && endsStatementWord(words.following())) return {Kind::Case};
@@ -207,11 +240,8 @@ Statement classifyText(View<Ch> text) noexcept {
 
 template <class Ch>
 bool moduleAttributeAt(View<Ch> text) noexcept {
-  Words<Ch> words(text);
-  if (!is(words.word(), "Attribute") || !blank(words.following())) return false;
-  words.skipBlanks();
-  const View<Ch> name = words.word();
-  return name.size() >= 3 && is(name.substr(0, 3), "VB_");
+  View<Ch> name;
+  return attributeAt(text, &name) && name.size() >= 3 && is(name.substr(0, 3), "VB_");
 }
 
 }  // namespace
@@ -288,6 +318,10 @@ Statement classify(QByteArrayView text) noexcept {
   return classifyText(view(text));
 }
 
+bool isConflictMarker(QStringView text) noexcept {
+  return conflictMarkerAt(view(text).substr(size_t(skipBlanks(text, 0))));
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 bool NumberPrefix::commentFollows() const {
@@ -326,11 +360,9 @@ bool beginsWithLabel(QStringView trimmed) noexcept {
 // ---------------------------------------------------------------------------------------------------
 
 std::optional<AttributeLine> parseAttribute(QStringView line) noexcept {
-  qsizetype i = skipBlanks(line, 0);
+  if (!attributeAt(view(line))) return std::nullopt;
   constexpr QStringView kWord = u"Attribute";
-  if (line.size() - i <= kWord.size() || !isKeyword(line.sliced(i, kWord.size()), kWord) ||
-      !isBlank(line[i + kWord.size()]))
-    return std::nullopt;
+  qsizetype i = skipBlanks(line, 0);
   i = skipBlanks(line, i + kWord.size());
   AttributeLine parts;
   const qsizetype equals = line.indexOf(u'=', i);

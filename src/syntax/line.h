@@ -92,6 +92,9 @@ enum class Kind : quint8 {
   DirectiveElse,
   DirectiveEndIf,
   Directive,  // #Const and anything else after "#"
+  // What git writes around the sides of a merge conflict: seven or more of "<", "|", "=" or ">", alone or
+  // followed by a blank. No statement begins so; the line must stay as git wrote it.
+  ConflictMarker,
 };
 
 struct Statement {
@@ -107,6 +110,9 @@ struct Statement {
 /// Code.
 Statement classify(QStringView text) noexcept;
 Statement classify(QByteArrayView text) noexcept;
+
+/// Whether classify(text) is Kind::ConflictMarker, told quickly.
+bool isConflictMarker(QStringView text) noexcept;
 
 /// Whether classify(text) is Kind::Attribute, told quickly.
 bool isAttributeStatement(QStringView text) noexcept;
@@ -187,7 +193,8 @@ struct AttributeLine {
   QStringView attribute;
   QStringView value;
 };
-/// Nothing when `line` is no attribute line (its first word is not "Attribute" followed by a blank).
+/// Nothing when `line` is no attribute line: "Attribute", a name, then "=" (a Type member named Attribute,
+/// "Attribute As String", is none).
 std::optional<AttributeLine> parseAttribute(QStringView line) noexcept;
 
 /// A module attribute of a file's header: "Attribute VB_...".

@@ -7,6 +7,7 @@
 #include "syntax/line.h"
 
 #include <cstring>
+#include <limits>
 
 namespace transform {
 
@@ -40,88 +41,32 @@ SplitPrefix splitNumberPrefix(QStringView t) {
   }
 }
 
-bool endsWithThen(QStringView code) {
-  if (code.size() < 4 || !syntax::isKeyword(code.last(4), u"Then")) return false;
-  return code.size() == 4 || syntax::isBlank(code[code.size() - 5]);
-}
-
-// What a line does to the levels.
-enum class Action {
-  Ordinary,
-  ProcedureEnd,
-  If,
-  ElseIf,
-  Else,
-  Open,
-  OpenSelect,
-  EndSelect,
-  Case,
-  Close,
-};
-
-Action actionOf(Kind kind) {
-  switch (kind) {
-    case Kind::ProcEnd:
-      return Action::ProcedureEnd;
-    case Kind::If:
-    case Kind::DirectiveIf:
-      return Action::If;
-    case Kind::ElseIf:
-    case Kind::DirectiveElseIf:
-      return Action::ElseIf;
-    case Kind::Else:
-    case Kind::DirectiveElse:
-      return Action::Else;
-    case Kind::With:
-    case Kind::While:
-    case Kind::For:
-    case Kind::Do:
-      return Action::Open;
-    case Kind::SelectCase:
-      return Action::OpenSelect;
-    case Kind::EndSelect:
-      return Action::EndSelect;
-    case Kind::Case:
-      return Action::Case;
-    case Kind::EndIf:
-    case Kind::EndWith:
-    case Kind::Wend:
-    case Kind::Next:
-    case Kind::Loop:
-    case Kind::DirectiveEndIf:
-      return Action::Close;
-    default:
-      return Action::Ordinary;
-  }
-}
-
-// In the declarations only Type and Enum blocks and directives change levels. Inside a Type or Enum block
-// every line up to its End is a member, whatever its name ("Type As Byte").
-Action classifyDeclaration(QStringView t, bool& inTypeBlock) {
+/// The blocks of a declarations line: only Type and Enum blocks and directives have them. Inside a Type or
+/// Enum block every line up to its End is a member, whatever its name ("Type As Byte").
+syntax::BlockStatements declarationBlocks(QStringView t, bool& inTypeBlock) {
   const Kind kind = syntax::classify(t).kind;
-  if (syntax::isDirective(kind)) return actionOf(kind);
+  if (syntax::isDirective(kind)) return syntax::blockStatements(t);
+  const syntax::BlockStatement block{kind, syntax::blockRule(kind), 1, 0};
   if (kind == Kind::TypeEnd || kind == Kind::EnumEnd) {
     inTypeBlock = false;
-    return Action::Close;
+    return {block};
   }
-  if (inTypeBlock) return Action::Ordinary;
+  if (inTypeBlock) return {};
   if (kind == Kind::TypeBegin || kind == Kind::EnumBegin) {
     inTypeBlock = true;
-    return Action::Open;
+    return {block};
   }
-  return Action::Ordinary;
+  return {};
 }
 
 }  // namespace
 
 bool IsBlockIf(QStringView trimmed) {
-  return syntax::continues(trimmed) || endsWithThen(syntax::codePart(trimmed));
+  return syntax::isBlockIf(trimmed);
 }
 
 bool IfEndsSingleLine(QStringView trimmed) {
-  // A line that is itself continued does not end the header yet.
-  if (syntax::continues(trimmed)) return false;
-  return !endsWithThen(syntax::codePart(trimmed));
+  return syntax::ifEndsSingleLine(trimmed);
 }
 
 qsizetype numberPrefixLength(QStringView line) {
@@ -199,11 +144,14 @@ bool Indenter::indent(QString& line, bool& statementContinued, bool declaration)
     return false;
   }
 
+  // A conflict marker git left in the file stays where git put it, at the margin, and changes no level.
+  if (syntax::isConflictMarker(t)) return false;
+
   Layout layout;
-  Action action;
+  syntax::BlockStatements blocks;
   if (declaration) {
     layout.code = t;
-    action = classifyDeclaration(t, m_inTypeBlock);
+    blocks = declarationBlocks(t, m_inTypeBlock);
   } else {
     const bool continuationLine = statementContinued || m_lineContinues;
     const SplitPrefix prefix = continuationLine ? SplitPrefix{{}, false, t} : splitNumberPrefix(t);
@@ -213,74 +161,76 @@ bool Indenter::indent(QString& line, bool& statementContinued, bool declaration)
     layout.spaces = prefix.head.isEmpty()
                         ? column
                         : (prefix.space ? 1 : 0) + std::max<qsizetype>(0, column - prefix.length());
-    action = continuationLine ? Action::Ordinary : actionOf(syntax::classify(prefix.code).kind);
+    if (!continuationLine) {
+      if (syntax::isProcedureEnd(layout.code)) {
+        m_stack.clear();
+        m_current = CIndenter{0, m_unit};
+        m_lineContinues = syntax::continues(t);
+        return false;
+      }
+      blocks = syntax::blockStatements(layout.code);
+    }
   }
   const bool continues = syntax::continues(t);
   m_lineContinues = continues;
-
-  bool changed = false;
-  switch (action) {
-    case Action::ProcedureEnd:
-      m_stack.clear();
-      m_current = CIndenter{0, m_unit};
-      break;
-    case Action::If:
-    case Action::ElseIf:
-      if (action == Action::ElseIf) {
-        PopBlock(IT_ABSOLUTE);
-        m_ifContinued = continues;
-      } else if (continues) {
-        m_ifContinued = true;
-      }
-      m_current.iType = IT_ABSOLUTE;
-      changed = IsBlockIf(layout.code) ? opener(line, layout, statementContinued)
-                                       : ordinary(line, layout, statementContinued);
-      break;
-    case Action::Else:
-      PopBlock(IT_ABSOLUTE);
-      changed = opener(line, layout, statementContinued);
-      break;
-    case Action::Open:
-      changed = opener(line, layout, statementContinued);
-      break;
-    case Action::OpenSelect:
-      // Case lines sit one unit inside the Select, their bodies two.
-      changed = opener(line, layout, statementContinued, 2);
-      break;
-    case Action::Case:
-      PopBlock(IT_ABSOLUTE);
-      m_current.iType = IT_ABSOLUTE;
-      m_caseContinued = continues;
-      changed = opener(line, layout, statementContinued);
-      break;
-    case Action::EndSelect:
-      // The Select's second unit has no level of its own.
-      PopBlock(IT_ABSOLUTE);
-      if (m_current.Indentation > m_unit) m_current.Indentation -= m_unit;
-      statementContinued = false;
-      changed = write(line, layout);
-      break;
-    case Action::Close:
-      PopBlock(IT_ABSOLUTE);
-      statementContinued = false;
-      changed = write(line, layout);
-      break;
-    case Action::Ordinary:
-      changed = ordinary(line, layout, statementContinued);
-      break;
-  }
+  const bool changed = blocks.empty() ? ordinary(line, layout, statementContinued)
+                                      : blockLine(line, layout, blocks, continues, statementContinued);
   // The type only labels the level pushed while handling a line; it never carries over to the next one.
   m_current.iType = 0;
   return changed;
 }
 
-bool Indenter::opener(QString& line, const Layout& layout, bool& statementContinued, qint32 units) {
+void Indenter::open(qint32 units) {
   m_current.iType = IT_ABSOLUTE;
-  const bool changed = write(line, layout);
   m_current.Indentation += units * m_unit;
   m_stack.push_back(m_current.Copy());
+}
+
+bool Indenter::blockLine(QString& line, const Layout& layout, const syntax::BlockStatements& blocks,
+                         bool continues, bool& statementContinued) {
+  using syntax::BlockRole;
+  // The line stands at the lowest level its statements reach: "Loop: x = 1" at the Do's, "Next: End If"
+  // at the If's, "For j = 1 To 2: i = i + 1" at the For's.
+  qint32 depth = std::numeric_limits<qint32>::max();
+  for (qsizetype i = 0; i < blocks.size(); ++i) {
+    const syntax::BlockStatement& block = blocks[i];
+    // Only the line's last block statement can be the one a continuation mark goes on with.
+    const bool continued = continues && i + 1 == blocks.size();
+    switch (block.rule.role) {
+      case BlockRole::Open:
+        if (continued && (block.kind == Kind::If || block.kind == Kind::DirectiveIf)) {
+          m_ifContinued = true;
+          m_continuedIfOpens = true;
+        }
+        depth = std::min(depth, m_current.Indentation);
+        // Case lines sit one unit inside the Select, their bodies two.
+        open(block.kind == Kind::SelectCase ? 2 : 1);
+        break;
+      case BlockRole::Middle:
+        PopBlock(IT_ABSOLUTE);
+        if (continued && block.kind == Kind::Case) {
+          m_caseContinued = true;
+        } else if (continued && (block.kind == Kind::ElseIf || block.kind == Kind::DirectiveElseIf)) {
+          // An ElseIf header goes on: its part of the block stays open however the header ends.
+          m_ifContinued = true;
+          m_continuedIfOpens = false;
+        }
+        depth = std::min(depth, m_current.Indentation);
+        open(1);
+        break;
+      case BlockRole::Close:
+        for (int n = 0; n < block.closes; ++n)
+          PopBlock(IT_ABSOLUTE);
+        // The Select's second unit has no level of its own.
+        if (block.kind == Kind::EndSelect && m_current.Indentation > m_unit) m_current.Indentation -= m_unit;
+        depth = std::min(depth, m_current.Indentation);
+        break;
+      case BlockRole::None:
+        break;
+    }
+  }
   statementContinued = false;
-  return changed;
+  return write(line, layout, depth);
 }
 
 bool Indenter::ordinary(QString& line, const Layout& layout, bool& statementContinued) {
@@ -290,12 +240,12 @@ bool Indenter::ordinary(QString& line, const Layout& layout, bool& statementCont
     previous = statementContinued;
     statementContinued = continues;
   }
-  const bool changed = write(line, layout);
+  const bool changed = write(line, layout, m_current.Indentation);
   if (m_ifContinued) {
     if (!continues) {
       m_ifContinued = false;
       // The If turned out to be single-line: close the level opened for it.
-      if (IfEndsSingleLine(layout.code)) PopBlock(IT_ABSOLUTE);
+      if (m_continuedIfOpens && IfEndsSingleLine(layout.code)) PopBlock(IT_ABSOLUTE);
     }
   } else if (m_caseContinued) {
     if (!continues) m_caseContinued = false;
@@ -310,9 +260,9 @@ bool Indenter::ordinary(QString& line, const Layout& layout, bool& statementCont
   return changed;
 }
 
-bool Indenter::write(QString& line, const Layout& layout) const {
+bool Indenter::write(QString& line, const Layout& layout, qint32 level) const {
   const QChar fill = m_mode == IndentMode::Spaces ? u' ' : u'\t';
-  const qsizetype depth = std::max(0, m_current.Indentation);
+  const qsizetype depth = std::max(0, level);
   const qsizetype codeAt = layout.head.size() + layout.spaces + depth;
   const qsizetype total = codeAt + layout.code.size();
 

@@ -4,6 +4,7 @@
 // one declarations section at a time and replace only the lines reported changed.
 #pragma once
 
+#include "syntax/blocks.h"
 #include "syntax/line.h"
 
 #include <QString>
@@ -128,15 +129,21 @@ class Indenter {
   };
 
   bool indent(QString& line, bool& statementContinued, bool declaration);
-  bool opener(QString& line, const Layout& layout, bool& statementContinued, qint32 units = 1);
+  /// Pushes a level `units` deeper than the current one.
+  void open(qint32 units);
+  bool blockLine(QString& line, const Layout& layout, const syntax::BlockStatements& blocks, bool continues,
+                 bool& statementContinued);
   bool ordinary(QString& line, const Layout& layout, bool& statementContinued);
-  bool write(QString& line, const Layout& layout) const;
+  bool write(QString& line, const Layout& layout, qint32 level) const;
 
   IndentMode m_mode;
   qint32 m_unit;
   CIndenter m_current;
   std::vector<CIndenter> m_stack;
   bool m_ifContinued = false;
+  // The continued header is an If, whose level closes again when the If turns out to be single-line (an
+  // ElseIf's part of the block stays open either way).
+  bool m_continuedIfOpens = false;
   bool m_caseContinued = false;
   // The last non-blank line ended with " _", so the next one cannot carry a line number.
   bool m_lineContinues = false;

@@ -32,6 +32,7 @@ bool takesNoNumber(syntax::Statement statement) {
     case Kind::TypeEnd:
     case Kind::EnumBegin:
     case Kind::EnumEnd:
+    case Kind::ConflictMarker:
       return true;
     default:
       return false;

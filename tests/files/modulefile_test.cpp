@@ -203,6 +203,12 @@ TEST(ModuleFileTest, SplitsAttributeLinesByRule) {
        "m",
        {1},
        1},
+      {"a Type member named Attribute is code",
+       windowsFile("Attribute VB_Name = \"m\"\nPrivate Type T\n    Attribute As String\n    attribute(2) As "
+                   "Long\nEnd Type\n"),
+       "m",
+       {},
+       4},
       {"member attributes before the first code line stay there",
        windowsFile("Attribute VB_Name = \"m\"\nAttribute Foo.VB_UserMemId = 0\nOption Explicit\n"),
        "m",

@@ -240,6 +240,37 @@ End Sub)");
   EXPECT_EQ(indented(input), aligned);
 }
 
+// --- Several statements on a line ---
+
+TEST(IndentBlocks, StatementsAfterAColonAndNextWithSeveralCountersOpenAndCloseTheirBlocks) {
+  // The line stands at the lowest level its statements reach; an ElseIf with code after Then is still a
+  // part of its block; a conflict marker stays at the margin and changes nothing.
+  const QStringList expected = linesOf(R"(Sub T()
+   Do: x = 1
+      If a Then
+         For j = 1 To 2: i = i + 1
+      next: end if
+   Loop: Debug.Print x
+   For i = 1 To 2
+      For j = 1 To 2
+         y = 1
+   Next j, i
+   If a Then
+   ElseIf b Then c = 1
+      d = 2
+<<<<<<< HEAD
+   Else: e = 3
+=======
+      f = 4
+>>>>>>> outro
+   End If
+End Sub)");
+  QStringList flat;
+  for (const QString& line : expected)
+    flat << (line.startsWith(u' ') ? u"\t"_qs + line.trimmed() : line);
+  EXPECT_EQ(indented(flat), expected);
+}
+
 // --- Declarations ---
 
 // Types, Enums, directives and the block keywords as member names are checked on generated modules

@@ -104,6 +104,10 @@ TEST(NumberLineRules, EachKindOfLineIsNumberedOrLeftAsItIs) {
       {u"else:", u"10000  else:", true},
       {u"Foo x:=1", u"10000 Foo x:=1", true},
       {u"1Erro: x", u"10000 1Erro: x", true},
+      // A conflict marker stays as git wrote it.
+      {u"<<<<<<< HEAD", nullptr, false},
+      {u"=======", nullptr, false},
+      {u">>>>>>> outra", nullptr, false},
   };
   for (const Case& sample : cases) {
     const QString text = QString::fromUtf16(sample.text);
