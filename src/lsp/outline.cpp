@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/outline.h"
 
+#include "syntax/blocks.h"
 #include "syntax/declarations.h"
 #include "syntax/line.h"
-#include "transform/indentation.h"
 
 #include <optional>
 
@@ -80,26 +80,6 @@ QString blockName(Kind kind) {
       return QStringLiteral("End");
     default:
       return {};
-  }
-}
-
-/// The opener a closer ends.
-Kind openerOf(Kind closer) {
-  switch (closer) {
-    case Kind::EndIf:
-      return Kind::If;
-    case Kind::EndSelect:
-      return Kind::SelectCase;
-    case Kind::EndWith:
-      return Kind::With;
-    case Kind::Next:
-      return Kind::For;
-    case Kind::Loop:
-      return Kind::Do;
-    case Kind::Wend:
-      return Kind::While;
-    default:
-      return Kind::Blank;
   }
 }
 
@@ -198,7 +178,8 @@ void Reader::statement(int first, int last, QStringView firstLine, QStringView j
     text = prefix.rest.trimmed();
   }
   const Kind kind = syntax::classify(text).kind;
-  if (kind == Kind::Blank || kind == Kind::Comment || kind == Kind::Attribute) return;
+  if (kind == Kind::Blank || kind == Kind::Comment || kind == Kind::Attribute || kind == Kind::ConflictMarker)
+    return;
   const QStringView shown = firstLine.trimmed();
   const Open here{kind, first, int(indent), int(shown.size())};
 
@@ -207,7 +188,7 @@ void Reader::statement(int first, int last, QStringView firstLine, QStringView j
       m_directives.push_back(here);
       return;
     case Kind::DirectiveEndIf:
-      close(m_directives, Kind::DirectiveIf, here);
+      close(m_directives, syntax::blockRule(kind).block, here);
       return;
     case Kind::ProcHeader: {
       const auto header = syntax::parseProcHeader(text);
@@ -237,6 +218,8 @@ void Reader::statement(int first, int last, QStringView firstLine, QStringView j
       m_procedure = std::move(symbol);
       m_procedureOpen = here;
       m_bodyStarted = false;
+      // "Sub A(): End Sub" ends on its own line.
+      if (syntax::endsProcedureAfterColon(text)) endProcedure(last);
       return;
     }
     case Kind::ProcEnd:
@@ -252,34 +235,24 @@ void Reader::statement(int first, int last, QStringView firstLine, QStringView j
 
   if (m_procedure) {
     if (!syntax::isDirective(kind)) m_bodyStarted = true;
-    switch (kind) {
-      case Kind::If:
-        if (transform::IsBlockIf(text)) m_blocks.push_back(here);
-        return;
-      case Kind::SelectCase:
-      case Kind::With:
-      case Kind::For:
-      case Kind::Do:
-      case Kind::While:
-        m_blocks.push_back(here);
-        return;
-      case Kind::Next: {
-        // "Next j, i" ends two loops.
-        const int loops = int(syntax::codePart(text).count(u',')) + 1;
-        for (int i = 0; i < loops; ++i)
-          close(m_blocks, Kind::For, here);
-        return;
+    // A statement on the first line is marked where it stands there ("Do" of "x = 1: Do").
+    const bool onFirstLine =
+        text.data() >= firstLine.data() && text.data() < firstLine.data() + firstLine.size();
+    for (const syntax::BlockStatement& block : syntax::blockStatements(text)) {
+      Open at = here;
+      at.kind = block.kind;
+      if (onFirstLine && block.start > 0) {
+        at.column = int(text.data() - firstLine.data() + block.start);
+        at.length = int(syntax::rightTrimmedView(firstLine).size()) - at.column;
       }
-      case Kind::EndIf:
-      case Kind::EndSelect:
-      case Kind::EndWith:
-      case Kind::Loop:
-      case Kind::Wend:
-        close(m_blocks, openerOf(kind), here);
-        return;
-      default:
-        return;
+      if (block.rule.role == syntax::BlockRole::Open) {
+        m_blocks.push_back(at);
+      } else if (block.rule.role == syntax::BlockRole::Close) {
+        for (int n = 0; n < block.closes; ++n)
+          close(m_blocks, block.rule.block, at);
+      }
     }
+    return;
   }
 
   // The declarations.

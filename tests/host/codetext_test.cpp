@@ -224,6 +224,8 @@ End Property)",
        "Ordena@15 Topo@18", 14, "sUB Function Ordena Topo"},
       // A block being typed, without its End line, cannot hide the procedures below it.
       {u"Private Type tNovo\n    Sub As Long\nSub Main()\nEnd Sub", "Main@3", 2, "Main"},
+      // An event and a method of one name are two members.
+      {u"Public Event Connect()\nPublic Sub Connect()\nEnd Sub", "Connect@2", 1, "Connect Connect"},
   };
   for (const auto& c : cases) {
     CodeText text;
@@ -237,6 +239,23 @@ End Property)",
     EXPECT_EQ(procedures.join(u' '), QLatin1StringView(c.procedures));
     EXPECT_EQ(text.countOfDeclarationLines(), c.declarationLines);
     EXPECT_EQ(members.join(u' '), QLatin1StringView(c.members));
+  }
+}
+
+// A one-line procedure ends on its own line: the blank and comment lines below it belong to the next one,
+// before and after edits that move it.
+TEST(ProcedureExtents, AOneLineProcedureEndsOnItsLine) {
+  CodeText text;
+  loadLines(text, {u"Option Explicit"_qs, QString(), u"Public Function Run() As Variant: End Function"_qs,
+                   QString(), u"' nota"_qs, u"Sub B()"_qs, u"x = 1"_qs, u"End Sub"_qs});
+  for (const int inserted : {0, 1}) {
+    SCOPED_TRACE(inserted);
+    EXPECT_EQ(text.procStartLine(u"Run", ide::ProcKind::Proc), 2);
+    EXPECT_EQ(text.procCountLines(u"Run", ide::ProcKind::Proc), 2);
+    EXPECT_EQ(text.procStartLine(u"B", ide::ProcKind::Proc), 4);
+    ide::ProcKind kind;
+    EXPECT_EQ(text.procOfLine(5, kind), u"B"_qs);
+    text.insertLines(7, u"y = 2");  // inside B: the index follows by arithmetic
   }
 }
 

@@ -260,7 +260,14 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
       {"Sub A()\n10 If x Then\n20 End If\nFor i = 1 To 2\nFor j = 1 To 2\nNext j, i ' a, b\nEnd Sub",
        "A:12@4", ""},
       {"Sub A()\nIf x And _\n  y Then\nEnd Sub", "A:12@4", "1:If is never closed"},
-      {"Sub A()\nFor i = 1 To 2: Next\nEnd Sub", "A:12@4", "1:For is never closed"},
+      {"Sub A()\nFor i = 1 To 2: Next\nDo: x = 1\nIf a Then\nFor j = 1 To 2: i = i + 1\nnext: end if\n"
+       "Loop: Debug.Print x\nEnd Sub",
+       "A:12@4", ""},
+      {"Sub A()\nDo: x = 1\nEnd Sub", "A:12@4", "1:Do is never closed"},
+      {"Public Event Connect()\nPublic Function Run() As Variant: End Function\n' nota\nPublic Sub "
+       "Connect()\n"
+       "End Sub",
+       "Connect:24@13 Run:12@16 Connect:12@11", ""},
       {"Sub A()\nWith x\nEnd If\nEnd With\nEnd Sub", "A:12@4", "2:End If closes no block"},
       {"#If W Then\nSub A(x As Long)\n#Else\nSub A(x As Integer)\n#End If\nx = 1\nEnd Sub", "A:12@4", ""},
       {"Sub A()\nx = 1\nFunction B()\nEnd Function\n#If W Then", "A:12@4 B:12@9",

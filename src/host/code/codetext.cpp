@@ -48,6 +48,11 @@ bool sameName(QStringView a, QStringView b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+/// The key of a member of one kind; the folded name alone finds the first member of that name.
+QString memberKey(const QString& foldedName, ide::MemberType type) {
+  return foldedName + QChar(u'\x1') + QChar(u'0' + static_cast<int>(type));
+}
+
 }  // namespace
 
 struct CodeText::Index {
@@ -333,6 +338,13 @@ void CodeText::rebuildIndex() {
       proc.isStatic = header->isStatic;
       proc.bodyLine = marker;
       proc.headerEnd = headerEnd;
+      // "Sub A(): End Sub" is a whole procedure: what follows belongs to the next one, as after an End line.
+      if (syntax::endsProcedureAfterColon(m_lines[static_cast<size_t>(headerEnd - 1)].text)) {
+        proc.endLine = headerEnd;
+        proc.oneLine = true;
+        open = nullptr;
+        continue;
+      }
       open = &proc;
       openAt = branch;
     } else if (open) {  // an End line; one with no header above it closes nothing
@@ -470,10 +482,14 @@ const std::vector<MemberInfo>& CodeText::members() {
   idx.declares.clear();
   QHash<QString, size_t>& seen = idx.memberByName;
   seen.clear();
+  // One member per name and kind: a property's accessors are one member, but a class may have an event
+  // and a method of one name (controls that stand in for Winsock have Connect as both), each its own.
   auto add = [&](MemberInfo info) {
-    const QString key = syntax::foldedName(info.name);
+    const QString name = syntax::foldedName(info.name);
+    const QString key = memberKey(name, info.type);
     if (seen.contains(key)) return;
     seen.insert(key, idx.members.size());
+    if (!seen.contains(name)) seen.insert(name, idx.members.size());
     idx.members.push_back(std::move(info));
   };
 
@@ -522,9 +538,10 @@ const std::vector<MemberInfo>& CodeText::members() {
   return idx.members;
 }
 
-std::optional<MemberInfo> CodeText::member(QStringView name) {
+std::optional<MemberInfo> CodeText::member(QStringView name, std::optional<ide::MemberType> type) {
   const std::vector<MemberInfo>& all = members();
-  const auto found = m_index->memberByName.constFind(syntax::foldedName(name));
+  const QString folded = syntax::foldedName(name);
+  const auto found = m_index->memberByName.constFind(type ? memberKey(folded, *type) : folded);
   if (found == m_index->memberByName.cend()) return std::nullopt;
   return all[*found];
 }
@@ -534,17 +551,24 @@ std::optional<MemberInfo> CodeText::member(QStringView name) {
 
 std::vector<std::pair<int, int>> CodeText::memberLineRanges(QStringView member) {
   std::vector<std::pair<int, int>> ranges;
-  const auto info = this->member(member);
-  if (!info) return ranges;
-  if (info->type == ide::MemberType::Property || info->type == ide::MemberType::Method) {
-    const auto kinds = info->type == ide::MemberType::Property
-                           ? std::vector{ide::ProcKind::Get, ide::ProcKind::Let, ide::ProcKind::Set}
-                           : std::vector{ide::ProcKind::Proc};
-    for (const ide::ProcKind kind : kinds)
-      if (const ProcInfo* proc = findProc(member, kind)) ranges.emplace_back(proc->bodyLine, proc->headerEnd);
-  } else {
-    ranges.emplace_back(info->line, statementEnd(info->line));
+  // Every member of the name: an attribute may follow an event's line or a method's header alike.
+  for (const ide::MemberType type :
+       {ide::MemberType::Method, ide::MemberType::Property, ide::MemberType::Variable, ide::MemberType::Event,
+        ide::MemberType::Const}) {
+    const auto info = this->member(member, type);
+    if (!info) continue;
+    if (type == ide::MemberType::Property || type == ide::MemberType::Method) {
+      const auto kinds = type == ide::MemberType::Property
+                             ? std::vector{ide::ProcKind::Get, ide::ProcKind::Let, ide::ProcKind::Set}
+                             : std::vector{ide::ProcKind::Proc};
+      for (const ide::ProcKind kind : kinds)
+        if (const ProcInfo* proc = findProc(member, kind))
+          ranges.emplace_back(proc->bodyLine, proc->headerEnd);
+    } else {
+      ranges.emplace_back(info->line, statementEnd(info->line));
+    }
   }
+  std::sort(ranges.begin(), ranges.end());
   return ranges;
 }
 
@@ -699,7 +723,8 @@ bool CodeText::shiftIndex(int firstLine, int removed, int inserted) {
   // A procedure without its End line runs up to the next header, or to the end of the module.
   for (size_t i = 0; i < index.procs.size(); ++i) {
     ProcInfo& proc = index.procs[i];
-    if (m_lines[static_cast<size_t>(proc.endLine - 1)].kind == syntax::Kind::ProcEnd) continue;
+    if (proc.oneLine || m_lines[static_cast<size_t>(proc.endLine - 1)].kind == syntax::Kind::ProcEnd)
+      continue;
     proc.endLine = i + 1 < index.procs.size() ? index.procs[i + 1].bodyLine - 1 : countOfLines();
   }
   // The Type and Enum blocks stay: they matter only in the declarations, above the edit.

@@ -14,7 +14,8 @@
 // - the declarations section ends with the last line of the last statement that is neither blank nor a
 //   comment before the first header. In a module without procedures it ends with the last line that is not
 //   blank (comments count: there is no procedure for them to belong to).
-// - a header without an End line (code being typed) runs until the line above the next header.
+// - a header without an End line (code being typed) runs until the line above the next header;
+// - a header followed by End after a colon ("Sub A(): End Sub") is a whole procedure on its own line.
 //
 // Numbers are 1-based; failures throw ide::Error with the IDE's numbers.
 #pragma once
@@ -48,7 +49,8 @@ struct ProcInfo {
   int bodyLine = 0;   // the header's first line
   int headerEnd = 0;  // the header's last physical line (of its last alternative under #If ... #Else)
   bool hasAlternatives = false;
-  int endLine = 0;  // the End line (for an unterminated header: the line above the next header)
+  bool oneLine = false;  // "Sub A(): End Sub": the header line is the whole procedure
+  int endLine = 0;       // the End line (for an unterminated header: the line above the next header)
 };
 
 /// A member of the module (one per property name, whatever accessors it has).
@@ -111,7 +113,8 @@ class CodeText {
   std::optional<ide::ProcExtent> extentOfLine(int line);
 
   const std::vector<MemberInfo>& members();
-  std::optional<MemberInfo> member(QStringView name);
+  /// The member of that name (and kind, where given: an event and a method may share a name).
+  std::optional<MemberInfo> member(QStringView name, std::optional<ide::MemberType> type = std::nullopt);
   /// A member attribute such as VB_UserMemId or VB_Description: its value text as written, if the member
   /// has it.
   std::optional<QString> memberAttribute(QStringView member, QStringView attribute);

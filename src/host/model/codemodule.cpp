@@ -6,11 +6,12 @@
 namespace host {
 namespace {
 
-/// One member, found again by name at every call, so that it follows the code as it is edited.
+/// One member, found again by name (and kind: an event and a method may share a name) at every call, so
+/// that it follows the code as it is edited.
 class MemberImpl final : public ide::Member {
  public:
-  MemberImpl(std::shared_ptr<CodeModuleImpl> module, QString name)
-      : m_module(std::move(module)), m_name(std::move(name)) {}
+  MemberImpl(std::shared_ptr<CodeModuleImpl> module, QString name, ide::MemberType type)
+      : m_module(std::move(module)), m_name(std::move(name)), m_type(type) {}
 
   QString Name() override { return info().name; }
   ide::MemberType Type() override { return info().type; }
@@ -45,7 +46,9 @@ class MemberImpl final : public ide::Member {
 
  private:
   MemberInfo info() {
-    auto found = m_module->text().member(m_name);
+    // A member whose kind an edit changed (a Sub made a Property) is still the member of its name.
+    auto found = m_module->text().member(m_name, m_type);
+    if (!found) found = m_module->text().member(m_name);
     if (!found) ide::raise(ide::err::SubscriptOutOfRange);
     return *found;
   }
@@ -59,6 +62,7 @@ class MemberImpl final : public ide::Member {
 
   std::shared_ptr<CodeModuleImpl> m_module;
   QString m_name;
+  ide::MemberType m_type;
 };
 
 class MembersImpl final : public ide::Members {
@@ -69,12 +73,13 @@ class MembersImpl final : public ide::Members {
   ide::Ref<ide::Member> Item(int index) override {
     const auto& members = m_module->text().members();
     if (index < 1 || index > static_cast<int>(members.size())) ide::raise(ide::err::SubscriptOutOfRange);
-    return std::make_shared<MemberImpl>(m_module, members[static_cast<size_t>(index - 1)].name);
+    const MemberInfo& member = members[static_cast<size_t>(index - 1)];
+    return std::make_shared<MemberImpl>(m_module, member.name, member.type);
   }
   ide::Ref<ide::Member> Item(const QString& name) override {
     const auto found = m_module->text().member(name);
     if (!found) ide::raise(ide::err::SubscriptOutOfRange);
-    return std::make_shared<MemberImpl>(m_module, found->name);
+    return std::make_shared<MemberImpl>(m_module, found->name, found->type);
   }
   ide::Ref<ide::CodeModule> Parent() override { return m_module; }
 
