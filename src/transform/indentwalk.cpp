@@ -50,11 +50,11 @@ void IndentationWalk::IndentCurrentProcedure(ide::VBE& vbe) {
 }
 
 bool IndentationWalk::beginProcedure(const ProcedureText& text) {
-  const qsizetype bodyLines = std::max<qsizetype>(0, text.stop - text.first);
-  const auto body = std::span<const QString>(text.lines)
-                        .subspan(size_t(std::min(text.first, text.stop)), size_t(bodyLines));
+  // The number column of the lines laid out: alternative headers, and what stands between them, keep theirs.
+  const qsizetype from = std::min(std::max(text.first, text.indentFrom), text.stop);
+  const auto body = std::span<const QString>(text.lines).subspan(size_t(from), size_t(text.stop - from));
   m_indenter.beginProcedure(NumberColumnWidth(body));
-  return syntax::continues(text.lines[size_t(text.bodyFrom - 1)]);
+  return syntax::continues(text.lines[size_t(text.indentFrom - 1)]);
 }
 
 void IndentationWalk::IndentProcedure(ide::CodeModule& module, const QString& name, ide::ProcKind kind) {
@@ -71,7 +71,7 @@ void IndentationWalk::IndentProcedure(ide::CodeModule& module, const ide::ProcEx
   ProcedureText text = readProcedure(module, extent);
   // Header continuation lines are indented like the body, one unit in.
   bool continued = beginProcedure(text);
-  for (qsizetype i = text.bodyFrom; i < text.stop; ++i) {
+  for (qsizetype i = text.indentFrom; i < text.stop; ++i) {
     if (m_context.yieldAndCheck()) return;
     const int line = text.moduleLine(i);
     m_context.setLine(line);
@@ -87,7 +87,7 @@ void IndentationWalk::IndentProcedure(ide::CodeModule& module, const ide::ProcEx
 
 void IndentationWalk::indentText(ProcedureText& text) {
   bool continued = beginProcedure(text);
-  for (qsizetype i = text.bodyFrom; i < text.stop; ++i)
+  for (qsizetype i = text.indentFrom; i < text.stop; ++i)
     m_indenter.IndentLine(text.lines[size_t(i)], continued);
 }
 

@@ -280,11 +280,10 @@ ProcedureText readProcedure(ide::CodeModule& module, const ide::ProcExtent& exte
   text.first = 1;
   while (text.first < size && syntax::continues(text.lines[size_t(text.first - 1)]))
     ++text.first;
-  if (extent.headerEnd - extent.bodyLine + 1 > text.first) {
-    // Alternative headers under #If ... #Else: none of their lines is the body's.
-    text.first = std::min<qsizetype>(size, extent.headerEnd - extent.bodyLine + 1);
-    text.bodyFrom = text.first;
-  }
+  // Alternative headers under #If ... #Else stay as they are: indentation starts below the last. What
+  // stands between them is body, and numbered as such ("#If TWINBASIC Then", a header, "InIDE = ...").
+  if (extent.headerEnd - extent.bodyLine + 1 > text.first)
+    text.indentFrom = std::min<qsizetype>(size, extent.headerEnd - extent.bodyLine + 1);
   qsizetype last = size - 1;
   while (last > 0 && syntax::isBlankLine(text.lines[size_t(last)]))
     --last;

@@ -222,14 +222,15 @@ ide::ProcExtent extentOf(ide::CodeModule& module, const QString& name, ide::Proc
 struct ProcedureText {
   int body = 0;   // the module line of the header, lines[0]
   int count = 0;  // the procedure's line count, for the progress bar
-  /// Indexes into `lines`: the first line after the header and its continuation lines (and the
-  /// alternative headers that conditional compilation gives it); where indentation and the removal of
-  /// numbers begin (the line after the header line, or `first` after alternative headers, which stay as
-  /// they are); where numbering and indentation stop (the End line, or without one the last line that is
-  /// not blank); where removal of numbers stops (the End line, or without one the extent's last line).
-  /// Each stop is never walked.
+  /// Indexes into `lines`: where numbering begins (the first line after the header and its continuation
+  /// lines); where removal of numbers begins (the line after the header line); where indentation begins
+  /// (the same, or the line after the last alternative header that conditional compilation gives it, the
+  /// alternatives staying as they are); where numbering and indentation stop (the End line, or without
+  /// one the last line that is not blank); where removal of numbers stops (the End line, or without one
+  /// the extent's last line). Each stop is never walked.
   qsizetype first = 0;
   qsizetype bodyFrom = 1;
+  qsizetype indentFrom = 1;
   qsizetype stop = 0;
   qsizetype unnumberStop = 0;
   std::vector<QString> lines;
