@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Properties of the code index and the four walks on generated modules written the way real VB6 code is:
-// conditional compilation around whole procedures and around headers, continuations after a blank or a
-// tab, continued comments, continued If headers and Case lines, one-line procedures, labels, numeric
-// labels and their jumps, Type and Enum blocks, nested blocks and closers without their opener, comments
-// after block keywords, member names like keywords, letters of the ANSI code page.
+// conditional compilation around whole procedures and around headers (with statements between them),
+// continuations after a blank or a tab, continued comments, continued If headers and Case lines, one-line
+// procedures, labels, numeric labels and their jumps, Type and Enum blocks, nested blocks and closers
+// without their opener, block statements after a colon, Next with several counters, comments after block
+// keywords, member names like keywords (Attribute among them), an event and a method of one name, git's
+// conflict markers, keywords in any letter case, letters of the ANSI code page.
 #include "modelfixture.h"
 #include "syntax/line.h"
 #include "transform/indentwalk.h"
@@ -22,8 +24,9 @@ namespace {
 using test::Ide;
 using test::linesOf;
 
-/// A random module, how many procedures it declares (alternative headers of one procedure count once), and
-/// the level of indentation each line should get, known from how it was generated.
+/// A random module, how many procedures it declares (alternative headers of one procedure count once) and
+/// where each ends, the level of indentation each line should get and whether numbering gives it a number,
+/// known from how it was generated.
 class MessyModule {
  public:
   explicit MessyModule(quint32 seed) : m_random(seed) {
@@ -36,8 +39,10 @@ class MessyModule {
 
   QStringList lines;
   int procedures = 0;
+  std::vector<qsizetype> procedureEnds;  // each procedure's End line, or its one line
   static constexpr int kAsWritten = -2, kUnknown = -1;
   std::vector<int> levels;
+  std::vector<bool> numbered;
 
  private:
   bool chance(int percent) { return int(m_random() % 100) < percent; }
@@ -46,13 +51,25 @@ class MessyModule {
   QString pick(const char16_t* const (&texts)[N]) {
     return QString::fromUtf16(texts[below(int(N))]);
   }
-  void add(const QString& line, int level = kAsWritten) {
-    lines << line;
+  void add(const QString& line, int level = kAsWritten, bool takesNumber = false) {
+    lines << lettersCased(line);
     levels.push_back(level);
+    numbered.push_back(takesNumber);
+  }
+  // Code edited outside the IDE keeps its keywords (and names) in any letter case.
+  QString lettersCased(const QString& line) {
+    switch (below(12)) {
+      case 0:
+        return line.toLower();
+      case 1:
+        return line.toUpper();
+      default:
+        return line;
+    }
   }
   // A line of a procedure body, carelessly indented, `deeper` levels below the current one.
-  void code(const QString& text, int deeper = 0) {
-    add(indent() + text, m_level < 0 ? kUnknown : m_level + deeper);
+  void code(const QString& text, int deeper = 0, bool takesNumber = true) {
+    add(indent() + text, m_level < 0 ? kUnknown : m_level + deeper, takesNumber);
   }
   QString indent() { return pick({u"", u"    ", u"\t", u"  \t", u"        "}); }
   QString mark() { return pick({u" _", u"\t_", u"  _", u" \t_"}); }
@@ -63,6 +80,11 @@ class MessyModule {
 
   void declarations() {
     if (chance(70)) add(u"Option Explicit"_qs);
+    if (chance(20)) {
+      // An event that a method of the module shares its name with.
+      m_eventName = name();
+      add(u"Public Event "_qs + m_eventName + u"(ByVal n As Long)"_qs);
+    }
     const int count = below(6);
     for (int i = 0; i < count; ++i) {
       switch (below(7)) {
@@ -74,7 +96,9 @@ class MessyModule {
           break;
         case 2:  // members named like block keywords are members
           add(u"Private Type TPonto"_qs);
-          add(u"    "_qs + pick({u"X As Long", u"Type As Byte", u"sUB As Long", u"Enum As Integer"}), 1);
+          add(u"    "_qs + pick({u"X As Long", u"Type As Byte", u"sUB As Long", u"Enum As Integer",
+                                 u"Attribute As String"}),
+              1);
           add(u"End Type"_qs);
           break;
         case 3:
@@ -104,11 +128,13 @@ class MessyModule {
   void procedureShape() {
     add(QString());
     if (chance(20)) add(u"' procedimento"_qs, kAsWritten);
-    const QString procName = name();
+    const QString procName = m_eventName.isEmpty() ? name() : std::exchange(m_eventName, QString());
     const bool function = chance(40);
     switch (below(6)) {
       case 0:  // one line, as interface classes are written
-        add(u"Public Sub "_qs + procName + u"(ByVal d As Long): End Sub"_qs);
+        add(chance(50) ? u"Public Sub "_qs + procName + u"(ByVal d As Long): End Sub"_qs
+                       : u"Public Function "_qs + procName + u"() As Variant: End Function"_qs);
+        procedureEnds.push_back(lines.size() - 1);
         ++procedures;
         return;
       case 1:  // the same procedure in two branches, one of them compiled
@@ -118,9 +144,10 @@ class MessyModule {
         procedure(procName, function);
         add(u"#End If"_qs);
         return;
-      case 2: {  // one body under alternative headers
+      case 2: {  // one body under alternative headers, some of it between them, which keeps its layout
         add(u"#If Win64 Then"_qs);
         headerLines(procName, function);
+        if (chance(50)) add(u"    InIDE = App.IsInIDE()"_qs, kAsWritten, true);
         add(u"#Else"_qs, kUnknown);
         headerLines(procName, function);
         add(u"#End If"_qs, kUnknown);
@@ -173,6 +200,7 @@ class MessyModule {
     }
     if (chance(20)) add(QString());
     add(function ? u"End Function"_qs : u"End Sub"_qs);
+    procedureEnds.push_back(lines.size() - 1);
   }
 
   void block(const QString& procName, int depth) {
@@ -190,11 +218,12 @@ class MessyModule {
   }
 
   void nested(const QString& procName, int depth) {
-    switch (below(9)) {
+    switch (below(13)) {
       case 0:
         code(u"If a > 1 Then"_qs);
         inner(procName, depth);
-        if (chance(50)) code(u"ElseIf a = 0 Then"_qs), inner(procName, depth);
+        if (chance(50))
+          code(pick({u"ElseIf a = 0 Then", u"ElseIf a = 0 Then x = 0"})), inner(procName, depth);
         if (chance(50)) code(pick({u"Else", u"Else ' resto"})), inner(procName, depth);
         code(u"End If"_qs);
         break;
@@ -206,9 +235,10 @@ class MessyModule {
         break;
       case 3:  // Case lines one level in, their bodies (and a Case line's continuation) two
         code(u"Select Case a"_qs);
-        chance(50) ? code(u"Case 1, 2"_qs, 1) : (code(u"Case 1,"_qs + mark(), 1), code(u"2"_qs, 2));
+        chance(50) ? code(u"Case 1, 2"_qs, 1, false)
+                   : (code(u"Case 1,"_qs + mark(), 1, false), code(u"2"_qs, 2, false));
         inner(procName, depth, 2);
-        code(u"Case Else"_qs, 1), inner(procName, depth, 2);
+        code(u"Case Else"_qs, 1, false), inner(procName, depth, 2);
         code(u"End Select"_qs);
         break;
       case 4:
@@ -222,35 +252,46 @@ class MessyModule {
         code(u"While c"_qs), inner(procName, depth), code(u"Wend\t' fim"_qs);
         break;
       case 8:  // a continued header that ends in Then opens the block
-        code(u"If a > 0 And"_qs + mark()), code(u"b > 0 Then"_qs, 1), inner(procName, depth);
+        code(u"If a > 0 And"_qs + mark()), code(u"b > 0 Then"_qs, 1, false), inner(procName, depth);
         code(u"End If"_qs);
         break;
+      case 9:  // block statements after a colon: the line stands at the lowest level they reach
+        code(u"Do: x = a"_qs), inner(procName, depth), code(u"Loop: Debug.Print x"_qs);
+        break;
+      case 10:
+        code(u"If b Then"_qs), code(u"For j = 1 To 2: i = i + 1"_qs, 1), inner(procName, depth, 2);
+        code(u"Next: End If"_qs);
+        break;
+      case 11:  // one Next for two loops
+        code(u"For i = 1 To 2"_qs), code(u"For j = 1 To 3"_qs, 1), inner(procName, depth, 2);
+        code(u"Next j, i"_qs);
+        break;
       default:
-        code(u"#If DEPURA Then"_qs), inner(procName, depth);
-        if (chance(50)) code(u"#ElseIf TESTE Then"_qs), inner(procName, depth);
-        if (chance(50)) code(u"#Else"_qs), inner(procName, depth);
-        code(u"#End If"_qs);
+        code(u"#If DEPURA Then"_qs, 0, false), inner(procName, depth);
+        if (chance(50)) code(u"#ElseIf TESTE Then"_qs, 0, false), inner(procName, depth);
+        if (chance(50)) code(u"#Else"_qs, 0, false), inner(procName, depth);
+        code(u"#End If"_qs, 0, false);
         break;
     }
   }
 
   // Continuation lines one level in; a continued comment goes on as a continued statement does.
   void statement(const QString& procName, int depth) {
-    switch (below(14)) {
+    switch (below(15)) {
       case 0:
         code(u"x = a + 1"_qs);
         break;
       case 1:
-        code(u"x = a +"_qs + mark()), code(u"2"_qs, 1);
+        code(u"x = a +"_qs + mark()), code(u"2"_qs, 1, false);
         break;
       case 2:
         code(u"y = Soma(1,"_qs + mark()), add(u"20 + a, 3)"_qs, m_level < 0 ? kUnknown : m_level + 1);
         break;
       case 3:
-        code(u"' nota _"_qs), add(u"   segue a nota"_qs, m_level < 0 ? kUnknown : m_level + 1);
+        code(u"' nota _"_qs, 0, false), add(u"   segue a nota"_qs, m_level < 0 ? kUnknown : m_level + 1);
         break;
       case 4:
-        code(u"Rem GoTo 10"_qs);
+        code(u"Rem GoTo 10"_qs, 0, false);
         break;
       case 5:
         add(u"Saida:"_qs, m_level);
@@ -271,7 +312,11 @@ class MessyModule {
         code(u": x = 1"_qs);
         break;
       case 11:  // a continued header with a statement after Then opens nothing
-        code(u"If a > 0 And"_qs + mark()), code(u"b > 0 And"_qs + mark(), 1), code(u"c > 0 Then d = 1"_qs, 1);
+        code(u"If a > 0 And"_qs + mark()), code(u"b > 0 And"_qs + mark(), 1, false);
+        code(u"c > 0 Then d = 1"_qs, 1, false);
+        break;
+      case 13:  // a merge git could not make, as a checkout writes it
+        add(pick({u"<<<<<<< HEAD", u"=======", u">>>>>>> outro"}));
         break;
       case 12:  // closers without their opener do not leave the body
         code(depth == 0 ? pick({u"End If", u"Next", u"End Select"}) : u"x = 2"_qs);
@@ -284,6 +329,7 @@ class MessyModule {
 
   std::mt19937 m_random;
   int m_names = 0;
+  QString m_eventName;  // the name the next procedure takes
   int m_label = 0;
   int m_level = kUnknown;
   int m_header = kUnknown;  // the level of a header's continuation lines, where known
@@ -369,20 +415,38 @@ TEST(MessyModules, TheIndexAndTheWalksKeepTheirInvariants) {
     SCOPED_TRACE(testing::Message() << "QUIMBEL_SEED=" << seed << "\n"
                                     << generated.lines.join(u'\n').toStdString());
     Transforms t;
-    // The procedures cover the module below the declarations, each at its own place.
+    // The procedures cover the module below the declarations, each from the line after the End (or the
+    // one line) of the one above.
     auto module = t.ide.addModule(generated.lines);
     ASSERT_EQ(linesOf(*module), generated.lines);
     const std::vector<ide::ProcExtent> extents = module->Procedures();
     ASSERT_EQ(int(extents.size()), generated.procedures);
     int next = module->CountOfDeclarationLines() + 1;
-    for (const ide::ProcExtent& extent : extents) {
-      ASSERT_EQ(extent.startLine, next) << extent.name.toStdString();
-      ASSERT_GT(extent.countLines, 0);
-      next += extent.countLines;
+    for (size_t k = 0; k < extents.size(); ++k) {
+      ASSERT_EQ(extents[k].startLine, next) << extents[k].name.toStdString();
+      ASSERT_GT(extents[k].countLines, 0);
+      next += extents[k].countLines;
+      if (k + 1 < extents.size()) {
+        ASSERT_EQ(next, int(generated.procedureEnds[k]) + 2);
+      }
     }
     ASSERT_EQ(next, module->CountOfLines() + 1);
 
     const QStringList numbered = t.number(generated.lines);
+    // The lines that take a number get one in front of them as they were (two blanks before one word);
+    // no other line changes.
+    for (qsizetype i = 0; i < generated.lines.size(); ++i) {
+      const QString& line = generated.lines[i];
+      if (!generated.numbered[size_t(i)]) {
+        ASSERT_EQ(numbered[i], line) << "line " << i + 1;
+        continue;
+      }
+      ASSERT_TRUE(numbered[i].size() > line.size() && numbered[i].endsWith(line)) << "line " << i + 1;
+      const QString number = numbered[i].chopped(line.size());
+      const bool oneWord = syntax::indexOfBlank(syntax::trimmedView(line)) < 0;
+      ASSERT_TRUE(number.endsWith(oneWord ? u"  "_qs : u" "_qs) && syntax::isUsableNumber(number.trimmed()))
+          << "line " << i + 1 << ": " << numbered[i].toStdString();
+    }
     ASSERT_EQ(firstDifference(t.number(numbered), numbered), "") << "numbering twice";
     ASSERT_EQ(firstDifference(t.unnumber(numbered), generated.lines), "") << "numbers taken off again";
     const QStringList indented = t.indent(generated.lines);
