@@ -149,6 +149,8 @@ void Globals::buildCommandBars() {
       controls.contextItems[i] = std::move(item);
     }
   }
+  // The project commands wait for a project: a click before the timer's first tick would find none.
+  if (m_vbe->VBProjects()->Count() == 0) disableProjectCommands();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -199,6 +201,10 @@ void Globals::updateCommandState(bool codeWindowActive) {
   m_features->allProjectsClosed();
   m_histories->ClearHistories(navigation::CA_TOTAL);
   m_lastWindowType = -1;
+  disableProjectCommands();
+}
+
+void Globals::disableProjectCommands() {
   m_controls->setContextItemsEnabled(false);
   m_commandState.setRange(CommandId::Favorites, CommandId::NewProcedure, false);
 }

@@ -93,6 +93,9 @@ class Globals {
   /// The command-state update of the timer: `codeWindowActive` enables new procedure and the context-menu
   /// items; with no project left, the history is cleared and the project commands are disabled.
   void updateCommandState(bool codeWindowActive);
+  /// No project is left in the IDE: the commands that work on one, new procedure and the context-menu items
+  /// are off until a project comes.
+  void disableProjectCommands();
 
   ide::VBE& vbe() const { return *m_vbe; }
   const ide::Ref<ide::VBE>& VBInstance() const { return m_vbe; }

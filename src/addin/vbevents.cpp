@@ -338,7 +338,8 @@ void CVBEvents::EvProjectsHandler_ItemRemoved(const ide::Ref<ide::VBProject>& pr
     int left = 0;
     for (const auto& other : m_vbe.VBProjects()->items())
       if (other != project) ++left;
-    if (left == 0) m_globals.controls().setContextItemsEnabled(false);
+    // Without a project the project commands are off at once, not only from the timer's next tick.
+    if (left == 0) m_globals.disableProjectCommands();
   } catch (const std::exception& failure) {
     reportUndetermined(failure, "EvProjectsHandler_ItemRemoved", std::source_location::current());
   }
