@@ -4,6 +4,7 @@
 #include "codebinding.h"
 #include "codewindow.h"
 #include "host/model/addins.h"
+#include "host/model/commandbars.h"
 #include "idefixture.h"
 #include "scriptrunner.h"
 #include "windowmanager.h"
@@ -12,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace desktop {
@@ -79,6 +81,32 @@ TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndAFailingStepEndsTheScript) {
   EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
   EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
 }
+
+#ifdef QUIMBEL_ADDIN_LIBRARY
+TEST_F(ScriptTest, UnloadingTheAddInFromInsideItsDialogClosesTheDialogBeforeTheAddInGoes) {
+  test::AddInEnvironment environment;
+  auto addIn = m_ide.vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_ADDIN_LIBRARY), false);
+  addIn->setConnect(true);
+  ASSERT_TRUE(addIn->Connect()) << m_messages.join(u'\n').toStdString();
+  const int code =
+      run(QStringLiteral("click \"Quimbel 2.2\" \"Numerar Linhas\"\n"
+                         "wait dialog\n"
+                         "set txtInitial 123\n"
+                         "click \"Menu Bar\" Add-Ins \"Add-In Manager...\"\n"
+                         "set addInList \"Quimbel 2.2 Add-In\"\n"
+                         "set loadedCheck false\n"
+                         "press okButton\n"
+                         "wait closed\n"));
+  EXPECT_EQ(code, 0) << m_error.toStdString();
+  EXPECT_FALSE(addIn->Connect());
+  // The toolbar goes once the command that opened the dialog has returned.
+  EXPECT_TRUE(waitFor([&] { return m_ide.vbe->commandBars()->bar(u"Quimbel 2.2"_qs) == nullptr; }));
+  // The dialog kept its start number: it closed while the add-in's settings were still there.
+  EXPECT_EQ(
+      QSettings(environment.settingsFile(), QSettings::IniFormat).value(u"LinesNumbering/InitialNumber"_qs),
+      u"123"_qs);
+}
+#endif
 
 TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditorAndTheFindDialogSelectsWhatItFinds) {
   const int code =
