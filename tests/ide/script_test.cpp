@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace desktop {
 namespace {
@@ -24,11 +26,11 @@ using test::waitFor;
 class ScriptTest : public test::IdeTest {
  protected:
   /// Runs a script to its end; returns its exit code (-1 when it did not end).
-  int run(const QString& text) {
+  int run(const QString& text, int patienceMs = 3000) {
     activate();
     ScriptRunner runner(*m_window, *m_ide.ui);
     runner.setExitOnFinish(false);
-    runner.setPatience(3000);
+    runner.setPatience(patienceMs);
     QString error;
     if (!runner.parse(text, u"test.qis"_qs, &error)) {
       m_error = error;
@@ -80,6 +82,18 @@ TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndAFailingStepEndsTheScript) {
   // A script that leaves a dialog open fails.
   EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
   EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
+}
+
+TEST_F(ScriptTest, WaitingForAWindowLastsUntilItComesOrGoesHoweverLongTheIdeIsBusy) {
+  // The script may not wait for a widget at all; its waits are woken by the window itself.
+  QDialog late(m_window.get());
+  late.setWindowModality(Qt::ApplicationModal);
+  QTimer::singleShot(300, &late, [&late] {
+    late.show();
+    QTimer::singleShot(300, &late, &QDialog::accept);
+  });
+  EXPECT_EQ(run(u"wait dialog\nwait closed\n"_qs, 0), 0) << m_error.toStdString();
+  EXPECT_FALSE(late.isVisible());
 }
 
 #ifdef QUIMBEL_ADDIN_LIBRARY
