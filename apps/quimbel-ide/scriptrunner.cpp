@@ -479,13 +479,14 @@ struct ScriptRunner::Commands {
   }
 
   static void wait(ScriptRunner& runner, const QStringList& args) {
-    // A time has put the next step off already (tick()); a condition holds the script until it is met.
+    // A time puts the next step off (tick()); a window to come or go holds the script until it has.
     const QString what = args[0].toLower();
     if (what == QLatin1StringView("dialog")) {
-      if (runner.dialogs().empty()) return runner.notYet(QStringLiteral("no dialog opened"));
+      if (runner.dialogs().empty()) return runner.untilAWindowChanges(QStringLiteral("no dialog opened"));
     } else if (what == QLatin1StringView("closed")) {
       if (QWidget* open = QApplication::activeModalWidget())
-        return runner.notYet(QStringLiteral("the dialog \"%1\" stayed open").arg(open->windowTitle()));
+        return runner.untilAWindowChanges(
+            QStringLiteral("the dialog \"%1\" stayed open").arg(open->windowTitle()));
     } else {
       toNumber(args[0], "the time");
     }
@@ -659,6 +660,8 @@ ScriptRunner::ScriptRunner(MainWindow& window, QtUserInterface& ui)
   });
   qApp->installEventFilter(this);
   m_closer.setInterval(100);
+  m_windowDeadline.setSingleShot(true);
+  connect(&m_windowDeadline, &QTimer::timeout, this, &ScriptRunner::windowChanged);
 }
 
 ScriptRunner::~ScriptRunner() {
@@ -754,24 +757,44 @@ void ScriptRunner::tick() {
   const ScriptStep& step = m_steps[index];
   try {
     // The next step is due whatever this one does; if it opens a dialog, the next one runs in its loop.
-    // A wait only puts the next step off, while the IDE (and its add-in's timers) runs on.
-    bool timed = false;
-    const int waitMs = step.command == QLatin1StringView("wait") ? step.arguments[0].toInt(&timed) : 0;
-    schedule(timed ? std::max(0, waitMs) : 10);
+    // A wait only puts the next step off, while the IDE (and its add-in's timers) runs on; a wait for a
+    // window is taken up again by the window's coming or going, however long the IDE's work before it.
+    const bool wait = step.command == QLatin1StringView("wait");
+    if (!wait) schedule(10);
+    m_windowWait = false;
     if (const std::optional<QString> notReady = execute(step)) {
       const qint64 now = QDateTime::currentMSecsSinceEpoch();
       if (m_waitingSince < 0) m_waitingSince = now;
-      if (now - m_waitingSince > m_patienceMs)
+      const qint64 limit = m_windowWait ? kWindowWaitLimitMs : m_patienceMs;
+      if (now - m_waitingSince > limit)
         return finish(1, QStringLiteral("%1:%2: %3").arg(m_name).arg(step.line).arg(*notReady));
-      m_next = index;  // again on the next tick
+      m_next = index;  // again on the next tick, or when a window comes or goes
+      if (m_windowWait) awaitWindow(m_waitingSince + limit - now);
       return;
     }
     m_waitingSince = -1;
+    if (wait) {
+      bool timed = false;
+      const int waitMs = step.arguments[0].toInt(&timed);
+      schedule(timed ? std::max(0, waitMs) : 10);
+    }
   } catch (const StepError& error) {
     return finish(1, QStringLiteral("%1:%2: %3").arg(m_name).arg(step.line).arg(error.message));
   } catch (const ide::Error& error) {
     return finish(1, QStringLiteral("%1:%2: %3").arg(m_name).arg(step.line).arg(error.description()));
   }
+}
+
+void ScriptRunner::awaitWindow(qint64 remainingMs) {
+  m_awaitingWindow = true;
+  m_windowDeadline.start(static_cast<int>(std::max<qint64>(remainingMs, 0)) + 1);
+}
+
+void ScriptRunner::windowChanged() {
+  if (!m_awaitingWindow) return;
+  m_awaitingWindow = false;
+  m_windowDeadline.stop();
+  schedule(0);
 }
 
 void ScriptRunner::finish(int exitCode, const QString& error) {
@@ -826,6 +849,9 @@ bool ScriptRunner::eventFilter(QObject* watched, QEvent* event) {
     if (auto* box = qobject_cast<QMessageBox*>(watched);
         box && !box->property(QtUserInterface::kOwnBoxProperty).toBool())
       noteMessage(box->windowTitle(), box->text());
+  if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow())
+    windowChanged();
   return QObject::eventFilter(watched, event);
 }
 

@@ -42,6 +42,9 @@ class ScriptRunner final : public QObject {
   void start();
   /// Milliseconds a step waits for a dialog or widget to appear before it fails.
   void setPatience(int ms) { m_patienceMs = ms; }
+  /// How long `wait dialog` and `wait closed` wait, in milliseconds, for a window to open or close: they are
+  /// woken by the window itself, so only a window that never comes meets this limit.
+  static constexpr int kWindowWaitLimitMs = 60000;
   /// Whether the end of the script also ends the application's event loops (the program), or only tells
   /// finished() (a test that runs scripts in its own process).
   void setExitOnFinish(bool exit) { m_exitOnFinish = exit; }
@@ -66,6 +69,14 @@ class ScriptRunner final : public QObject {
   std::optional<QString> execute(const ScriptStep& step);
   /// Said by a step's handler that cannot run yet, and why.
   void notYet(QString why) { m_notReady = std::move(why); }
+  /// Said by a step's handler that waits for a window to open or close: it is tried again when one does.
+  void untilAWindowChanges(QString why) {
+    m_notReady = std::move(why);
+    m_windowWait = true;
+  }
+  /// Tries the waiting step again when a window shows or hides, or at the limit of the wait.
+  void awaitWindow(qint64 remainingMs);
+  void windowChanged();
   void finish(int exitCode, const QString& error = {});
   void noteMessage(const QString& title, const QString& text);
   bool answerOpenMessageBox();
@@ -85,6 +96,9 @@ class ScriptRunner final : public QObject {
   int m_patienceMs = 10000;
   qint64 m_waitingSince = -1;
   std::optional<QString> m_notReady;
+  bool m_windowWait = false;
+  bool m_awaitingWindow = false;
+  QTimer m_windowDeadline;
   QString m_lastMessage;
   QString m_error;
   std::function<void(const QString&, const QString&)> m_previousObserver;

@@ -29,8 +29,13 @@ void Connect::OnStartupComplete(QVariantList&) {
 void Connect::OnAddInsUpdate(QVariantList&) {}
 
 void Connect::OnDisconnection(ide::DisconnectMode mode, QVariantList&) {
+  if (!m_globals) return;
+  // The add-in may be unloaded while one of its dialogs is open, from inside that dialog's loop. The dialogs
+  // go first, while what they save as they close is still there; the handlers that opened them then return
+  // and let the state go.
+  m_globals->closeHandlerDialogs();
   // Unloaded by the user, the add-in leaves projects that stay open and may still be saved.
-  if (m_globals && mode == ide::DisconnectMode::UserClosed) {
+  if (mode == ide::DisconnectMode::UserClosed) {
     try {
       m_globals->features().projectsStayOpen();
     } catch (const std::exception& failure) {
@@ -38,7 +43,7 @@ void Connect::OnDisconnection(ide::DisconnectMode mode, QVariantList&) {
     }
   }
   // Each part takes itself out of the IDE when released, in the order the members of Globals give; none
-  // of them lets a failure stop the others.
+  // of them lets a failure stop the others. A handler still running releases them when it returns.
   m_globals.reset();
 }
 
@@ -56,7 +61,7 @@ void Connect::startup() {
   }
 }
 
-std::unique_ptr<Globals> Connect::startupRoutine() {
+std::shared_ptr<Globals> Connect::startupRoutine() {
   ide::Platform& platform = m_vbInstance->Platform();
   StartupValues values;
   values.StartDisplayModel = m_vbInstance->DisplayModel();
@@ -68,7 +73,7 @@ std::unique_ptr<Globals> Connect::startupRoutine() {
   }
   const common::CHourGlass hourglass(platform.ui());
   common::SplashWindow splash(platform.ui(), platform.loop(), QString::fromUtf16(kSplashText));
-  auto globals = std::make_unique<Globals>(m_vbInstance, m_addInInstance, std::move(values), m_environment);
+  auto globals = std::make_shared<Globals>(m_vbInstance, m_addInInstance, std::move(values), m_environment);
   splash.close();
   return globals;
 }

@@ -28,14 +28,14 @@ class Connect final : public ide::IDTExtensibility {
 
  private:
   void startup();
-  std::unique_ptr<Globals> startupRoutine();
+  std::shared_ptr<Globals> startupRoutine();
   /// Asks the IDE to unload the add-in (it does so once the current work is done).
   void unload();
 
   Environment m_environment;
   ide::Ref<ide::VBE> m_vbInstance;
   ide::Ref<ide::AddIn> m_addInInstance;
-  std::unique_ptr<Globals> m_globals;
+  std::shared_ptr<Globals> m_globals;
 };
 
 }  // namespace addin

@@ -6,6 +6,9 @@
 #include "common/errors.h"
 #include "common/strings.h"
 
+#include <QApplication>
+#include <QDialog>
+
 namespace addin {
 namespace {
 
@@ -14,6 +17,12 @@ using common::CommandId;
 constexpr long kNoConfigurationAccessError = 999;
 /// Names longer than this are cut, as the system's name buffers are.
 constexpr int kMaxNameLength = 255;
+
+/// The modal window in front (a dialog or a message box); none without a widget application.
+QWidget* activeModalWidget() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget()
+                                                                   : nullptr;
+}
 
 QString systemName(QString name) {
   if (const qsizetype nul = name.indexOf(QChar(u'\0')); nul >= 0) name.truncate(nul);
@@ -45,6 +54,15 @@ ScopedTimer::~ScopedTimer() {
   } catch (const std::exception& failure) {
     common::logFailure(failure, QStringLiteral("ScopedTimer"), QStringLiteral("KillTimer"), __LINE__);
   }
+}
+
+Globals::HandlerScope::HandlerScope(Globals& globals)
+    : m_globals(globals), m_keep(globals.weak_from_this().lock()) {
+  if (m_globals.m_handlersRunning++ == 0) m_globals.m_modalBelowHandlers = activeModalWidget();
+}
+
+Globals::HandlerScope::~HandlerScope() {
+  --m_globals.m_handlersRunning;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -107,7 +125,10 @@ Globals::Globals(ide::Ref<ide::VBE> vbe, ide::Ref<ide::AddIn> addIn, StartupValu
   buildCommandBars();
   m_vbEvents->ConnectMenus(true);
   m_vbEvents->UpdateEventHandlers(true);
-  m_timer.emplace(platform.loop(), kTimerIntervalMs, [this] { onTimer(); });
+  m_timer.emplace(platform.loop(), kTimerIntervalMs, [this] {
+    const HandlerScope scope(*this);
+    onTimer();
+  });
 }
 
 Globals::~Globals() = default;
@@ -149,6 +170,8 @@ void Globals::buildCommandBars() {
       controls.contextItems[i] = std::move(item);
     }
   }
+  // The project commands wait for a project: a click before the timer's first tick would find none.
+  if (m_vbe->VBProjects()->Count() == 0) disableProjectCommands();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -199,8 +222,25 @@ void Globals::updateCommandState(bool codeWindowActive) {
   m_features->allProjectsClosed();
   m_histories->ClearHistories(navigation::CA_TOTAL);
   m_lastWindowType = -1;
+  disableProjectCommands();
+}
+
+void Globals::disableProjectCommands() {
   m_controls->setContextItemsEnabled(false);
   m_commandState.setRange(CommandId::Favorites, CommandId::NewProcedure, false);
+}
+
+void Globals::closeHandlerDialogs() {
+  if (m_handlersRunning == 0) return;
+  while (QWidget* top = activeModalWidget()) {
+    if (top == m_modalBelowHandlers) return;
+    if (auto* dialog = qobject_cast<QDialog*>(top))
+      dialog->reject();
+    else
+      top->close();
+    // A dialog in the middle of a walk closes once the walk has stopped, at its next yield.
+    if (activeModalWidget() == top) return;
+  }
 }
 
 }  // namespace addin

@@ -4,7 +4,9 @@
 // C++ releases them in the shut-down order: the timer, the hotkey procedure, the command-bar controls
 // (menu items, popup, context-menu items, toolbar), the event sinks (clicks, then the IDE's), the
 // utilities, the history and the application database. A start-up that fails half-way therefore takes
-// apart exactly what it built.
+// apart exactly what it built. The connection owns the object, and so does every add-in handler while it
+// runs: a handler that waits in a dialog it opened keeps the state it returns to, even when the add-in is
+// disconnected from inside that dialog's loop.
 #pragma once
 
 #include "addin/envutils.h"
@@ -19,6 +21,9 @@
 #include "navigation/browsesampler.h"
 #include "navigation/histories.h"
 #include "textins/textinsertion.h"
+
+#include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -76,9 +81,24 @@ class ScopedTimer {
   int m_id;
 };
 
-class Globals {
+class Globals : public std::enable_shared_from_this<Globals> {
  public:
   static constexpr int kTimerIntervalMs = 100;
+
+  /// Held while an add-in handler runs (a click, an IDE event, the timer's tick): it keeps the global state
+  /// alive until the handler has returned, and marks the modal window that was open before the outermost
+  /// handler began.
+  class HandlerScope {
+   public:
+    explicit HandlerScope(Globals& globals);
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+   private:
+    Globals& m_globals;
+    std::shared_ptr<Globals> m_keep;  // released last: it may take the state with it
+  };
 
   /// The start-up once the installation directory is known: settings, idle message, machine configuration,
   /// names, history, feature areas, command bars, event sinks and timer. Raises the failure of any of them
@@ -93,6 +113,13 @@ class Globals {
   /// The command-state update of the timer: `codeWindowActive` enables new procedure and the context-menu
   /// items; with no project left, the history is cleared and the project commands are disabled.
   void updateCommandState(bool codeWindowActive);
+  /// No project is left in the IDE: the commands that work on one, new procedure and the context-menu items
+  /// are off until a project comes.
+  void disableProjectCommands();
+  /// Closes the modal dialogs and message boxes opened since the outermost running handler began, so that
+  /// the handlers waiting in them return. The disconnection does this first, while everything a dialog
+  /// saves as it closes is still there.
+  void closeHandlerDialogs();
 
   ide::VBE& vbe() const { return *m_vbe; }
   const ide::Ref<ide::VBE>& VBInstance() const { return m_vbe; }
@@ -134,6 +161,8 @@ class Globals {
   common::Options m_options;
   common::CommandState m_commandState;
   int m_lastWindowType = -1;
+  int m_handlersRunning = 0;
+  QPointer<QObject> m_modalBelowHandlers;
 
   // Released last: the project info objects will sit here; then the application database, after the
   // history.

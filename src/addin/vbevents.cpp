@@ -17,12 +17,22 @@ constexpr long kNoAddInsMenuError = static_cast<qint32>(0x80040000u + 3000u + 20
 
 const char kModule[] = "CVBEvents";
 
+/// `handler` run inside a handler scope of the add-in (see Globals::HandlerScope).
+template <typename Handler>
+auto scoped(Globals& globals, Handler handler) {
+  return [&globals, handler = std::move(handler)](auto&&... arguments) {
+    const Globals::HandlerScope scope(globals);
+    handler(arguments...);
+  };
+}
+
 /// Each Click handler of the IDE's click event gets the control and two flags it leaves as they are.
 using ClickHandler = std::function<void()>;
-ide::Connection connectClick(ide::VBE& vbe, const ide::Ref<ide::CommandBarControl>& control,
+ide::Connection connectClick(Globals& globals, const ide::Ref<ide::CommandBarControl>& control,
                              ClickHandler handler) {
-  return vbe.Events()->CommandBarEvents(control)->Click.connect(
-      [handler = std::move(handler)](const ide::Ref<ide::CommandBarControl>&, bool&, bool&) { handler(); });
+  return globals.vbe().Events()->CommandBarEvents(control)->Click.connect(scoped(
+      globals,
+      [handler = std::move(handler)](const ide::Ref<ide::CommandBarControl>&, bool&, bool&) { handler(); }));
 }
 
 }  // namespace
@@ -54,18 +64,18 @@ void CVBEvents::ConnectMenus(bool connect) {
                               QString::fromLatin1(kModule), QStringLiteral("ConnectMenus"), __LINE__);
   }
   AddInControls& controls = m_globals.controls();
-  m_mnuQuimbelHandler = connectClick(m_vbe, controls.popup.get(), [] {});
+  m_mnuQuimbelHandler = connectClick(m_globals, controls.popup.get(), [] {});
   size_t item = 0;
   for (const CommandEntry& command : commandTable()) {
     if (!(command.placement & OnPopup)) continue;
     // A menu item does what the toolbar button of the same command does.
-    m_menuItems.push_back(
-        connectClick(m_vbe, controls.menuItems.at(item++).get(), [this, &command] { runCommand(command); }));
+    m_menuItems.push_back(connectClick(m_globals, controls.menuItems.at(item++).get(),
+                                       [this, &command] { runCommand(command); }));
   }
   m_mnuAddToFavoritesDsg =
-      connectClick(m_vbe, controls.contextItems[0].get(), [this] { EvMnuAddToFavoritesDsg_Click(); });
+      connectClick(m_globals, controls.contextItems[0].get(), [this] { EvMnuAddToFavoritesDsg_Click(); });
   m_mnuAddToFavoritesBrk =
-      connectClick(m_vbe, controls.contextItems[1].get(), [this] { EvMnuAddToFavoritesBrk_Click(); });
+      connectClick(m_globals, controls.contextItems[1].get(), [this] { EvMnuAddToFavoritesBrk_Click(); });
 }
 
 void CVBEvents::ConnectToolBarEvents(const ide::Ref<ide::CommandBar>& toolbar) {
@@ -74,7 +84,7 @@ void CVBEvents::ConnectToolBarEvents(const ide::Ref<ide::CommandBar>& toolbar) {
   for (const CommandEntry& command : commandTable()) {
     if (!(command.placement & OnToolBar)) continue;
     m_toolBarButtons.at(static_cast<size_t>(k)) =
-        connectClick(m_vbe, buttons->Item(k + 1), [this, &command] { runCommand(command); });
+        connectClick(m_globals, buttons->Item(k + 1), [this, &command] { runCommand(command); });
     ++k;
   }
 }
@@ -96,13 +106,13 @@ void CVBEvents::UpdateEventHandlers(bool connect) {
   try {
     auto projects = m_vbe.Events()->VBProjectsEvents();
     m_projectsHandler.push_back(
-        projects->ItemAdded.connect([this](auto& p) { EvProjectsHandler_ItemAdded(p); }));
-    m_projectsHandler.push_back(
-        projects->ItemRemoved.connect([this](auto& p) { EvProjectsHandler_ItemRemoved(p); }));
-    m_projectsHandler.push_back(projects->ItemRenamed.connect(
-        [this](auto& p, const QString& oldName) { EvProjectsHandler_ItemRenamed(p, oldName); }));
-    m_projectsHandler.push_back(
-        projects->ItemActivated.connect([this](auto& p) { EvProjectsHandler_ItemActivated(p); }));
+        projects->ItemAdded.connect(scoped(m_globals, [this](auto& p) { EvProjectsHandler_ItemAdded(p); })));
+    m_projectsHandler.push_back(projects->ItemRemoved.connect(
+        scoped(m_globals, [this](auto& p) { EvProjectsHandler_ItemRemoved(p); })));
+    m_projectsHandler.push_back(projects->ItemRenamed.connect(scoped(
+        m_globals, [this](auto& p, const QString& oldName) { EvProjectsHandler_ItemRenamed(p, oldName); })));
+    m_projectsHandler.push_back(projects->ItemActivated.connect(
+        scoped(m_globals, [this](auto& p) { EvProjectsHandler_ItemActivated(p); })));
   } catch (const std::exception& failure) {
     logIgnored(failure, "UpdateEventHandlers");
   }
@@ -124,20 +134,20 @@ void CVBEvents::connectProjectEvents(const ide::Ref<ide::VBProject>& project) {
   m_referencesHandler.reset();
   auto events = m_vbe.Events();
   auto components = events->VBComponentsEvents(project);
-  m_componentsHandler.push_back(
-      components->ItemAdded.connect([this](auto& c) { EvComponentsHandler_ItemAdded(c); }));
-  m_componentsHandler.push_back(
-      components->ItemRemoved.connect([this](auto& c) { EvComponentsHandler_ItemRemoved(c); }));
-  m_componentsHandler.push_back(components->ItemRenamed.connect(
-      [this](auto& c, const QString& oldName) { EvComponentsHandler_ItemRenamed(c, oldName); }));
-  m_componentsHandler.push_back(
-      components->ItemActivated.connect([this](auto& c) { EvComponentsHandler_ItemActivated(c); }));
-  m_componentsHandler.push_back(
-      components->ItemSelected.connect([this](auto& c) { EvComponentsHandler_ItemSelected(c); }));
+  m_componentsHandler.push_back(components->ItemAdded.connect(
+      scoped(m_globals, [this](auto& c) { EvComponentsHandler_ItemAdded(c); })));
+  m_componentsHandler.push_back(components->ItemRemoved.connect(
+      scoped(m_globals, [this](auto& c) { EvComponentsHandler_ItemRemoved(c); })));
+  m_componentsHandler.push_back(components->ItemRenamed.connect(scoped(
+      m_globals, [this](auto& c, const QString& oldName) { EvComponentsHandler_ItemRenamed(c, oldName); })));
+  m_componentsHandler.push_back(components->ItemActivated.connect(
+      scoped(m_globals, [this](auto& c) { EvComponentsHandler_ItemActivated(c); })));
+  m_componentsHandler.push_back(components->ItemSelected.connect(
+      scoped(m_globals, [this](auto& c) { EvComponentsHandler_ItemSelected(c); })));
   m_fileControlHandler.push_back(events->FileControlEvents(project)->AfterChangeFileName.connect(
-      [this](auto& p, ide::FileType type, const QString& newName, const QString& oldName) {
+      scoped(m_globals, [this](auto& p, ide::FileType type, const QString& newName, const QString& oldName) {
         EvFileControlHandler_AfterChangeFileName(p, type, newName, oldName);
-      }));
+      })));
   m_referencesHandler = events->ReferencesEvents(project);
 }
 
@@ -152,11 +162,11 @@ void CVBEvents::connectControlEvents(const ide::Ref<ide::VBComponent>& component
   auto events = m_vbe.Events();
   auto controls = events->VBControlsEvents(project, form);
   m_controlsHandler.push_back(
-      controls->ItemAdded.connect([this](auto& c) { EvControlsHandler_ItemAdded(c); }));
+      controls->ItemAdded.connect(scoped(m_globals, [this](auto& c) { EvControlsHandler_ItemAdded(c); })));
   m_controlsHandler.push_back(
-      controls->ItemRenamed.connect([this](auto& c, const QString& oldName, int oldIndex) {
+      controls->ItemRenamed.connect(scoped(m_globals, [this](auto& c, const QString& oldName, int oldIndex) {
         EvControlsHandler_ItemRenamed(c, oldName, oldIndex);
-      }));
+      })));
   m_selControlsHandler = events->SelectedVBControlsEvents(project, form);
   m_controlsForm = form;
 }
@@ -338,7 +348,8 @@ void CVBEvents::EvProjectsHandler_ItemRemoved(const ide::Ref<ide::VBProject>& pr
     int left = 0;
     for (const auto& other : m_vbe.VBProjects()->items())
       if (other != project) ++left;
-    if (left == 0) m_globals.controls().setContextItemsEnabled(false);
+    // Without a project the project commands are off at once, not only from the timer's next tick.
+    if (left == 0) m_globals.disableProjectCommands();
   } catch (const std::exception& failure) {
     reportUndetermined(failure, "EvProjectsHandler_ItemRemoved", std::source_location::current());
   }

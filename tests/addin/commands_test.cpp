@@ -56,14 +56,17 @@ bool contextItemsEnabled(ide::VBE& vbe) {
 }
 
 TEST_F(CommandState, WithNoProjectOnlyBackForwardOptionsAndHelpCanRun) {
-  addIn.loop().advance(100);
-  EXPECT_EQ(clickAll(addIn), QStringList{u"options"_qs});
-  EXPECT_FALSE(contextItemsEnabled(*addIn.vbe));
   auto& state = addIn.globals().CommandState();
-  for (int command = int(CommandId::Favorites); command <= int(CommandId::NewProcedure); ++command)
-    EXPECT_FALSE(state[CommandId(command)]) << command;
-  EXPECT_TRUE(state[CommandId::Options]);
-  EXPECT_TRUE(state[CommandId::Help]);
+  for (const char* moment : {"as the start-up ends", "after the timer's first tick"}) {
+    SCOPED_TRACE(moment);
+    EXPECT_EQ(clickAll(addIn), QStringList{u"options"_qs});
+    EXPECT_FALSE(contextItemsEnabled(*addIn.vbe));
+    for (int command = int(CommandId::Favorites); command <= int(CommandId::NewProcedure); ++command)
+      EXPECT_FALSE(state[CommandId(command)]) << command;
+    EXPECT_TRUE(state[CommandId::Options]);
+    EXPECT_TRUE(state[CommandId::Help]);
+    addIn.loop().advance(100);
+  }
   // Back and forward with an empty history do nothing (and fail nothing).
   addIn.clickToolBar(CommandId::BrowseBackward);
   addIn.clickToolBar(CommandId::BrowseForward);
@@ -102,10 +105,11 @@ TEST_F(CommandState, AfterTheFirstProjectTheProjectCommandsWorkAtOnceAndNewProce
   EXPECT_FALSE(contextItemsEnabled(*addIn.vbe));
   EXPECT_EQ(addIn.globals().LastWindowType(), static_cast<int>(ide::WindowType::ProjectWindow));
 
-  // The last project closing disables the project commands again at the next tick.
+  // The last project closing disables the project commands again at once.
   addIn.vbe->removeProject(project);
-  addIn.loop().advance(100);
   EXPECT_EQ(clickAll(addIn), QStringList{u"options"_qs});
+  EXPECT_FALSE(contextItemsEnabled(*addIn.vbe));
+  addIn.loop().advance(100);
   EXPECT_EQ(addIn.globals().LastWindowType(), -1);
 }
 

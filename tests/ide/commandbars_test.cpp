@@ -10,11 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace desktop {
@@ -143,31 +140,8 @@ TEST_F(CommandBarsTest, ControlsFollowTheirChangesShowTheirFacesAndExecuteAndNew
 // Add-ins
 
 #ifdef QUIMBEL_ADDIN_LIBRARY
-/// What the real add-in needs around it: an installation directory and private settings and data.
-class AddInEnvironment {
- public:
-  AddInEnvironment() {
-    QDir(m_dir.path()).mkpath(u"install/help"_qs);
-    QFile config(m_dir.filePath(u"quimbel.conf"_qs));
-    config.open(QIODevice::WriteOnly);
-    config.write("InstallationPath=" + m_dir.filePath(u"install"_qs).toUtf8() + "\n");
-    config.close();
-    qputenv("QUIMBEL_MACHINE_CONFIG", m_dir.filePath(u"quimbel.conf"_qs).toLocal8Bit());
-    qputenv("QUIMBEL_CONFIG_DIR", m_dir.filePath(u"config"_qs).toLocal8Bit());
-    qputenv("QUIMBEL_DATA_DIR", m_dir.filePath(u"data"_qs).toLocal8Bit());
-  }
-  ~AddInEnvironment() {
-    qunsetenv("QUIMBEL_MACHINE_CONFIG");
-    qunsetenv("QUIMBEL_CONFIG_DIR");
-    qunsetenv("QUIMBEL_DATA_DIR");
-  }
-
- private:
-  QTemporaryDir m_dir;
-};
-
 TEST_F(CommandBarsTest, TheQuimbelAddInsMenusAndToolbarComeAndGoWithIt) {
-  AddInEnvironment environment;
+  test::AddInEnvironment environment;
   auto addIn = m_ide.vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_ADDIN_LIBRARY), false);
   m_ide.ui->queueAnswer(ide::mb::OK);  // a start-up failure would show one box; it must not block the test
   addIn->setConnect(true);

@@ -5,7 +5,9 @@
 #include "windowmanager.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QThread>
@@ -42,6 +44,29 @@ DesktopVbe::DesktopVbe() {
   options.loop = std::move(ownedLoop);
   vbe = host::VbeImpl::create(std::move(options));
 }
+
+#ifdef QUIMBEL_ADDIN_LIBRARY
+AddInEnvironment::AddInEnvironment() {
+  QDir(m_dir.path()).mkpath(u"install/help"_qs);
+  QFile config(m_dir.filePath(u"quimbel.conf"_qs));
+  config.open(QIODevice::WriteOnly);
+  config.write("InstallationPath=" + m_dir.filePath(u"install"_qs).toUtf8() + "\n");
+  config.close();
+  qputenv("QUIMBEL_MACHINE_CONFIG", m_dir.filePath(u"quimbel.conf"_qs).toLocal8Bit());
+  qputenv("QUIMBEL_CONFIG_DIR", m_dir.filePath(u"config"_qs).toLocal8Bit());
+  qputenv("QUIMBEL_DATA_DIR", m_dir.filePath(u"data"_qs).toLocal8Bit());
+}
+
+AddInEnvironment::~AddInEnvironment() {
+  qunsetenv("QUIMBEL_MACHINE_CONFIG");
+  qunsetenv("QUIMBEL_CONFIG_DIR");
+  qunsetenv("QUIMBEL_DATA_DIR");
+}
+
+QString AddInEnvironment::settingsFile() const {
+  return m_dir.filePath(u"config/Quimbel.ini"_qs);
+}
+#endif
 
 void IdeTest::SetUp() {
   m_window = std::make_unique<MainWindow>(m_ide.vbe, *m_ide.ui);

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,23 @@ struct DesktopVbe {
   QtUserInterface* ui = nullptr;
   QtEventLoop* loop = nullptr;
 };
+
+#ifdef QUIMBEL_ADDIN_LIBRARY
+/// What the real add-in needs around it while the object lives: an installation directory and private
+/// settings and data.
+class AddInEnvironment {
+ public:
+  AddInEnvironment();
+  ~AddInEnvironment();
+  AddInEnvironment(const AddInEnvironment&) = delete;
+  AddInEnvironment& operator=(const AddInEnvironment&) = delete;
+  /// The add-in's settings file.
+  QString settingsFile() const;
+
+ private:
+  QTemporaryDir m_dir;
+};
+#endif
 
 /// A main window over a copy of examples/demo, the group opened.
 class IdeTest : public ::testing::Test {

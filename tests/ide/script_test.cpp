@@ -4,15 +4,19 @@
 #include "codebinding.h"
 #include "codewindow.h"
 #include "host/model/addins.h"
+#include "host/model/commandbars.h"
 #include "idefixture.h"
 #include "scriptrunner.h"
 #include "windowmanager.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace desktop {
 namespace {
@@ -22,11 +26,11 @@ using test::waitFor;
 class ScriptTest : public test::IdeTest {
  protected:
   /// Runs a script to its end; returns its exit code (-1 when it did not end).
-  int run(const QString& text) {
+  int run(const QString& text, int patienceMs = 3000) {
     activate();
     ScriptRunner runner(*m_window, *m_ide.ui);
     runner.setExitOnFinish(false);
-    runner.setPatience(3000);
+    runner.setPatience(patienceMs);
     QString error;
     if (!runner.parse(text, u"test.qis"_qs, &error)) {
       m_error = error;
@@ -79,6 +83,44 @@ TEST_F(ScriptTest, MistakesAreFoundBeforeRunningAndAFailingStepEndsTheScript) {
   EXPECT_EQ(run(u"click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"_qs), 1);
   EXPECT_TRUE(m_error.contains(u"Add-In Manager"_qs)) << m_error.toStdString();
 }
+
+TEST_F(ScriptTest, WaitingForAWindowLastsUntilItComesOrGoesHoweverLongTheIdeIsBusy) {
+  // The script may not wait for a widget at all; its waits are woken by the window itself.
+  QDialog late(m_window.get());
+  late.setWindowModality(Qt::ApplicationModal);
+  QTimer::singleShot(300, &late, [&late] {
+    late.show();
+    QTimer::singleShot(300, &late, &QDialog::accept);
+  });
+  EXPECT_EQ(run(u"wait dialog\nwait closed\n"_qs, 0), 0) << m_error.toStdString();
+  EXPECT_FALSE(late.isVisible());
+}
+
+#ifdef QUIMBEL_ADDIN_LIBRARY
+TEST_F(ScriptTest, UnloadingTheAddInFromInsideItsDialogClosesTheDialogBeforeTheAddInGoes) {
+  test::AddInEnvironment environment;
+  auto addIn = m_ide.vbe->addIns().registerLibrary(QStringLiteral(QUIMBEL_ADDIN_LIBRARY), false);
+  addIn->setConnect(true);
+  ASSERT_TRUE(addIn->Connect()) << m_messages.join(u'\n').toStdString();
+  const int code =
+      run(QStringLiteral("click \"Quimbel 2.2\" \"Numerar Linhas\"\n"
+                         "wait dialog\n"
+                         "set txtInitial 123\n"
+                         "click \"Menu Bar\" Add-Ins \"Add-In Manager...\"\n"
+                         "set addInList \"Quimbel 2.2 Add-In\"\n"
+                         "set loadedCheck false\n"
+                         "press okButton\n"
+                         "wait closed\n"));
+  EXPECT_EQ(code, 0) << m_error.toStdString();
+  EXPECT_FALSE(addIn->Connect());
+  // The toolbar goes once the command that opened the dialog has returned.
+  EXPECT_TRUE(waitFor([&] { return m_ide.vbe->commandBars()->bar(u"Quimbel 2.2"_qs) == nullptr; }));
+  // The dialog kept its start number: it closed while the add-in's settings were still there.
+  EXPECT_EQ(
+      QSettings(environment.settingsFile(), QSettings::IniFormat).value(u"LinesNumbering/InitialNumber"_qs),
+      u"123"_qs);
+}
+#endif
 
 TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditorAndTheFindDialogSelectsWhatItFinds) {
   const int code =
