@@ -176,10 +176,8 @@ class JumpReader {
 }  // namespace
 
 JumpTargets::JumpTargets(std::span<const QString> lines) {
-  // Only a line with a numeric label can be a target: most procedures have none, and need no reading.
-  if (std::none_of(lines.begin(), lines.end(),
-                   [](const QString& line) { return !leadingLabel(trimmedView(line)).isEmpty(); }))
-    return;
+  // Read even where no line has a label yet: a jump to a label that does not exist ("On n GoTo 10") must
+  // not get one from numbering, which removing the numbers would then keep as its target.
   JumpReader reader(m_labels);
   for (const QString& line : lines)
     reader.read(line);

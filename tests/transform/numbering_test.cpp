@@ -290,5 +290,18 @@ TEST(NumberProcedureWalk, LinesThatJumpsTargetKeepTheirLabels) {
   EXPECT_EQ(unnumberProcedure(code)[17], u"     y = 3"_qs);
 }
 
+TEST(NumberProcedureWalk, NoLineGetsANumberThatAJumpToAMissingLabelNames) {
+  // Numbering would make such a jump valid, and removing the numbers would then keep that line's number.
+  const QStringList code =
+      linesOf("Sub A()\n  x = 1\n  On n GoTo 10000, 1, 10, 0, 2147483000\n  GoTo 0\n  y = 2\nEnd Sub");
+  const std::pair<qint32, qint32> starts[] = {{10000, 5}, {0, 1}, {1, 1}, {5, 5}, {2147483000, 1}};
+  for (const auto& [start, interval] : starts) {
+    SCOPED_TRACE(start);
+    const QStringList numbered = numberProcedure(code, start, interval);
+    EXPECT_EQ(unnumberProcedure(numbered), code);
+    EXPECT_EQ(numberProcedure(numbered, start, interval), numbered);
+  }
+}
+
 }  // namespace
 }  // namespace transform
