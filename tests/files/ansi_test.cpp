@@ -40,14 +40,16 @@ TEST(AnsiTest, EveryByteRoundTripsUtf8ModeKeepsEveryByteAndCharactersWithoutAByt
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString strict = utf8.decode(bytes);
-    const bool wide = std::any_of(bytes.begin(), bytes.end(), [](char byte) { return byte & 0x80; });
+    const QByteArrayView content = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : bytes;
+    const bool wide = std::any_of(content.begin(), content.end(), [](char byte) { return byte & 0x80; });
     EXPECT_EQ(looksLikeUtf8(bytes), wide && !utf8.hasError()) << bytes.toHex().toStdString();
     if (!utf8.hasError()) {
       EXPECT_EQ(text, strict);
     }
   }
   EXPECT_TRUE(looksLikeUtf8("a\xC3\xA7\xF0\x9F\x98\x80"));
-  for (const char* notUtf8 : {"abc", "\xE7", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3"})
+  EXPECT_TRUE(looksLikeUtf8("\xEF\xBB\xBF\xC3\xA7"));
+  for (const char* notUtf8 : {"abc", "\xEF\xBB\xBF" "abc", "\xE7", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3"})
     EXPECT_FALSE(looksLikeUtf8(notUtf8)) << notUtf8;
   qsizetype bad = -1;
   EXPECT_FALSE(encodeAnsi(QString(QChar(0xD800)), &bad));

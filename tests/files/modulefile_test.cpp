@@ -203,6 +203,11 @@ TEST(ModuleFileTest, SplitsAttributeLinesByRule) {
        "m",
        {1},
        1},
+      {"a byte-order mark stays in front of the header it does not hide",
+       "\xEF\xBB\xBF" + windowsFile("Attribute VB_Name = \"modBom\"\nOption Explicit\n"),
+       "modBom",
+       {},
+       1},
       {"a Type member named Attribute is code",
        windowsFile("Attribute VB_Name = \"m\"\nPrivate Type T\n    Attribute As String\n    attribute(2) As "
                    "Long\nEnd Type\n"),

@@ -196,6 +196,8 @@ SourceEncoding sourceEncoding() {
 }
 
 bool looksLikeUtf8(QByteArrayView bytes) {
+  // A byte-order mark alone holds no letter that reads as two.
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   bool wide = false;
   for (qsizetype i = 0, size = bytes.size(); i < size;) {

@@ -23,8 +23,9 @@ enum class SourceEncoding { Ansi, Utf8 };
 SourceEncoding setSourceEncoding(SourceEncoding encoding);
 SourceEncoding sourceEncoding();
 
-/// True when `bytes` hold a byte above 0x7F and are valid UTF-8 throughout: text that a UTF-8 editor
-/// wrote, which read in the ANSI code page would show each accented letter as two characters.
+/// True when `bytes` hold a byte above 0x7F (a byte-order mark aside) and are valid UTF-8 throughout: text
+/// that a UTF-8 editor wrote, which read in the ANSI code page would show each accented letter as two
+/// characters.
 bool looksLikeUtf8(QByteArrayView bytes);
 
 QString decodeAnsi(QByteArrayView bytes);

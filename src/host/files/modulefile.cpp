@@ -91,20 +91,36 @@ void splitCode(std::vector<SourceLine>& lines, ModuleSource& source) {
 
 ModuleSource parseModuleLines(const std::vector<SourceLine>& lines, const QString& fileName) {
   ModuleSource source;
-  const std::size_t codeStart = parseHead(
-      [&](std::size_t index) { return index < lines.size() ? &lines[index] : nullptr; }, source, fileName);
-  std::vector<SourceLine> code(lines.begin() + static_cast<std::ptrdiff_t>(codeStart), lines.end());
+  // The mark as the code page shows its bytes, or as UTF-8 reads them.
+  std::optional<SourceLine> first;
+  for (const QStringView mark : {QStringView(u"\u00EF\u00BB\u00BF"), QStringView(u"\uFEFF")}) {
+    if (lines.empty() || !lines.front().text.startsWith(mark)) continue;
+    first = SourceLine{lines.front().text.sliced(mark.size()), lines.front().end};
+    source.byteOrderMark = true;
+  }
+  const auto at = [&](std::size_t index) -> const SourceLine* {
+    if (index == 0 && first) return &*first;
+    return index < lines.size() ? &lines[index] : nullptr;
+  };
+  const std::size_t codeStart = parseHead(at, source, fileName);
+  std::vector<SourceLine> code;
+  code.reserve(lines.size() - std::min(lines.size(), codeStart));
+  for (std::size_t i = codeStart; i < lines.size(); ++i)
+    code.push_back(*at(i));
   splitCode(code, source);
   return source;
 }
 
 ModuleHead parseModuleHead(QByteArrayView bytes, const QString& fileName) {
   ModuleHead head;
-  SourceLineReader reader(bytes, fileName);
+  constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+  head.source.byteOrderMark = bytes.startsWith(kByteOrderMark);
+  const qsizetype markSize = head.source.byteOrderMark ? kByteOrderMark.size() : 0;
+  SourceLineReader reader(bytes.sliced(markSize), fileName);
   head.codeLine =
       static_cast<int>(parseHead([&](std::size_t index) { return reader.at(index); }, head.source, fileName));
   // The reader may have read the first code line too, to see that it is not part of the head.
-  head.codeOffset = reader.start(static_cast<std::size_t>(head.codeLine));
+  head.codeOffset = markSize + reader.start(static_cast<std::size_t>(head.codeLine));
   return head;
 }
 
@@ -156,7 +172,8 @@ QByteArray writeModule(const ModuleSource& source, std::span<const SourceLine* c
     estimate += attribute.line.text.size() + 2;
 
   QByteArray out;
-  out.reserve(estimate);
+  out.reserve(estimate + 3);
+  if (source.byteOrderMark) out.append("\xEF\xBB\xBF");
   int lineNumber = 0;
   LineEnd previous = LineEnd::None;
   const auto write = [&](const SourceLine& line) {

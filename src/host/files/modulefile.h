@@ -29,6 +29,8 @@ struct MemberAttributeLine {
 };
 
 struct ModuleSource {
+  /// The file began with UTF-8's byte-order mark, which editors write: kept in front of the first line.
+  bool byteOrderMark = false;
   std::vector<SourceLine> preamble;          // VERSION line, Object= lines, a class's BEGIN..END block: raw
   std::optional<FormDescription> form;       // the Begin ... End form description of .frm/.ctl/.pag/.dob/.dsr
   std::vector<SourceLine> moduleAttributes;  // the header's "Attribute VB_..." lines: raw
