@@ -68,6 +68,9 @@ void useEncoding(const InputOptions& options);
 /// fast scan found it).
 void warnUtf8(const QString& shownPath);
 
+/// Whether the file's extension is one of a module's (.bas, .cls, .frm, .ctl, .pag, .dob, .dsr).
+bool isModuleFile(const QString& path);
+
 /// The same file as another path (links followed), for running over each file once.
 QString fileIdentity(const QString& path);
 
@@ -125,6 +128,38 @@ struct TransformOptions {
 enum class TransformKind { Number, Unnumber, Indent, NumIndent };
 
 int runTransform(const TransformOptions& options, TransformKind kind);
+
+/// A module rewritten in memory.
+struct RewrittenModule {
+  /// kSuccess, or why it could not be rewritten: kInputError (unreadable, invalid or code the command
+  /// cannot rewrite, an invalid .editorconfig), kUsageError (the scope names nothing in it).
+  int code = kSuccess;
+  /// What stopped it, each message naming the module once.
+  QStringList messages;
+  /// The module is UTF-8, read all the same in the ANSI code page (worth a warning).
+  bool utf8 = false;
+  bool changed = false;
+  /// What the file would hold: the input as it came unless it changed.
+  QByteArray bytes;
+};
+
+/// Rewrites modules held in memory as `quimbel number` and the others rewrite files, without touching the
+/// disk beyond the .editorconfig files: standard input, and the blobs a git filter is handed.
+class ModuleTransformer {
+ public:
+  /// The personal settings are read once, here.
+  ModuleTransformer(TransformOptions options, TransformKind kind);
+
+  /// `bytes` as the module file `name` (relative to the current directory, which need not exist) would be
+  /// rewritten: its kind of module by extension, the .editorconfig files above it.
+  RewrittenModule rewrite(const QString& name, const QByteArray& bytes) const;
+
+ private:
+  TransformOptions m_options;
+  TransformKind m_kind;
+  codestyle::Resolver m_resolver;
+};
+
 
 /// "FILE, line N: what is wrong" for an .editorconfig that cannot be used.
 QString styleErrorText(const codestyle::StyleError& error);

@@ -15,7 +15,6 @@
 #include <fnmatch.h>
 
 namespace cli {
-namespace {
 
 bool isModuleFile(const QString& path) {
   static const QStringList kSuffixes = {QStringLiteral("bas"), QStringLiteral("cls"), QStringLiteral("frm"),
@@ -23,6 +22,8 @@ bool isModuleFile(const QString& path) {
                                         QStringLiteral("dsr")};
   return kSuffixes.contains(QFileInfo(path).suffix().toLower());
 }
+
+namespace {
 
 /// The project and module files under `folder`, by path, projects first; hidden folders are passed over,
 /// and so are linked folders (which could lead back up).
