@@ -160,6 +160,17 @@ class ModuleTransformer {
   codestyle::Resolver m_resolver;
 };
 
+/// What `quimbel filter` takes: clean, smudge or process, and for clean and smudge the file's name.
+struct FilterOptions {
+  QString mode;
+  QString name;
+  InputOptions input;
+};
+
+/// `quimbel filter`: a git filter that never stops git. clean unnumbers, smudge numbers, as `unnumber -`
+/// and `number -` do; a blob that cannot be rewritten goes through as it came and is named on standard
+/// error. process serves git's long-running filter protocol on standard input and output.
+int runFilter(const FilterOptions& options);
 
 /// "FILE, line N: what is wrong" for an .editorconfig that cannot be used.
 QString styleErrorText(const codestyle::StyleError& error);
