@@ -520,13 +520,15 @@ struct Repository {
 TEST(Git, DiffsApplyWithGitAndPatch) {
   Tool tool;
   Repository repository(tool);
+  // A name with spaces and an accent, which the diff quotes as GNU diff does.
+  writeBytes(repository.copy.path(u"Pasta Nova/C\u00e1lculo Um.bas"_qs), kCalculo);
   repository.commitAll();
   QTemporaryDir patches;
   for (const QStringList& command : {QStringList{u"number"_qs, u"--start"_qs, u"10"_qs},
                                      {u"indent"_qs, u"--spaces"_qs, u"2"_qs},
                                      {u"numindent"_qs, u"--file-lines"_qs}}) {
     const QString patch = patches.filePath(command.front());
-    const Result diff = tool.run(command + QStringList{u"--diff"_qs, u"Demo.vbg"_qs}, repository.root);
+    const Result diff = tool.run(command + QStringList{u"--diff"_qs, u"."_qs}, repository.root);
     ASSERT_EQ(diff.code, 0) << diff.err.toStdString();
     EXPECT_TRUE(diff.bytes.contains("\r\n")) << "line ends as in the files";
     writeBytes(patch, diff.bytes);
@@ -538,8 +540,9 @@ TEST(Git, DiffsApplyWithGitAndPatch) {
   ASSERT_EQ(applied.code, 0) << applied.out.toStdString();
   const auto patched = repository.copy.snapshot();
   repository.git({u"checkout"_qs, u"-q"_qs, u"--"_qs, u"."_qs});
-  ASSERT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"10"_qs, u"Demo.vbg"_qs}, repository.root).code, 0);
+  ASSERT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"10"_qs, u"."_qs}, repository.root).code, 0);
   EXPECT_EQ(repository.copy.snapshot(), patched);
+  EXPECT_NE(patched.value(u"Pasta Nova/C\u00e1lculo Um.bas"_qs), kCalculo);
 }
 
 TEST(Git, TheFilterKeepsNumbersOutOfTheRepositoryAndNeverStopsGit) {
