@@ -84,8 +84,13 @@ QString namingFileOnce(const QString& file, const QString& description);
 bool openInput(host::VbeImpl& vbe, const QString& file, QHash<QString, QString>& givenPaths,
                const QString& shownAs = {});
 
-/// Names on standard error each file that the group and projects open in `vbe` list but that is missing;
-/// returns how many there were.
+/// Names on standard error a file that a group or project lists but that is missing: as an error for a
+/// project or a file with code, which the run goes without; as a warning for a related document or a
+/// resource file, which the run does not need. Returns whether it counts as missing.
+bool nameMissingFile(const QString& listedIn, int line, const QString& entry, bool code);
+
+/// Names each file that the group and projects open in `vbe` list but that is missing; returns how many
+/// count as missing (projects and files with code).
 int reportMissingFiles(const host::VbeImpl& vbe);
 
 /// The exit code of a run that ended with `code`: missing files turn success and --check's 1 into

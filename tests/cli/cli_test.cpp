@@ -948,6 +948,28 @@ TEST(Inputs, FoldersStandForTheirFilesEachFileIsDoneOnceAndMissingFilesLeaveTheR
                   .err.contains(QRegularExpression(u"\n\\d+ occurrences found, 1 missing\n$"_qs)));
 }
 
+TEST(Inputs, AMissingDocumentOrResourceFileIsAWarningAndChangesNoResult) {
+  ExampleCopy copy;
+  Tool tool;
+  const QList<QStringList> commands = {{u"list"_qs, u"Demo.vbg"_qs},
+                                       {u"indent"_qs, u"--check"_qs, u"Demo.vbg"_qs},
+                                       {u"unnumber"_qs, u"--check"_qs, u"Loja/Loja.vbp"_qs},
+                                       {u"find"_qs, u"Sub"_qs, u"Loja"_qs}};
+  QList<Result> before;
+  for (const QStringList& command : commands)
+    before << tool.run(command, copy.path({}));
+  const QString project = copy.path(u"Loja/Loja.vbp"_qs);
+  writeBytes(project, readBytes(project) + "RelatedDoc=..\\Manual.doc\r\nResFile32=\"Loja.RES\"\r\n");
+  for (qsizetype i = 0; i < commands.size(); ++i) {
+    const Result result = tool.run(commands[i], copy.path({}));
+    EXPECT_EQ(result.code, before[i].code) << commands[i].join(u' ').toStdString();
+    EXPECT_EQ(result.out, before[i].out) << commands[i].join(u' ').toStdString();
+    EXPECT_TRUE(result.err.contains(u"warning: file not found: ..\\Manual.doc (it holds no code)"_qs) &&
+                result.err.contains(u"warning: file not found: Loja.RES (it holds no code)"_qs))
+        << result.err.toStdString();
+  }
+}
+
 TEST(Encoding, AUtf8ModuleIsNamedAndUtf8ReadsAndWritesItByteForByte) {
   const QByteArray utf8 = host::decodeAnsi(kCalculo).toUtf8();
   Workspace work(utf8);

@@ -328,6 +328,7 @@ struct MissingFile {
   QString listedIn;  // the project or group file
   int line = 0;      // the entry's line there (1-based)
   QString entry;     // the path as the entry writes it
+  bool code = true;  // a project, or a file with code (not a related document or a resource file)
 };
 
 class ProjectImpl final : public ide::VBProject,
