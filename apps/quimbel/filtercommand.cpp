@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <exception>
+
 #include <unistd.h>
 
 namespace cli {
@@ -23,8 +25,15 @@ struct Filters {
 /// The bytes git gets for the file `name`: rewritten, or as they came, with what kept them so named.
 QByteArray filtered(const ModuleTransformer& transformer, bool clean, const QString& name,
                     const QByteArray& bytes) {
-  const RewrittenModule module = transformer.rewrite(name, bytes);
-  if (module.utf8) warnUtf8(name);
+  RewrittenModule module;
+  try {
+    module = transformer.rewrite(name, bytes);
+  } catch (const std::exception& error) {
+    // Whatever went wrong with this file, git still gets it.
+    module = {kInputError, {QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(error.what()))}};
+  }
+  // No warning for a module in UTF-8: its bytes go through the ANSI code page unchanged, and git would
+  // repeat the warning on every status and diff that cleans the file.
   if (module.code == kSuccess) return module.bytes;
   for (const QString& message : module.messages)
     printError(message);
