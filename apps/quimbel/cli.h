@@ -68,6 +68,9 @@ void useEncoding(const InputOptions& options);
 /// fast scan found it).
 void warnUtf8(const QString& shownPath);
 
+/// Whether the file's extension is one of a module's (.bas, .cls, .frm, .ctl, .pag, .dob, .dsr).
+bool isModuleFile(const QString& path);
+
 /// The same file as another path (links followed), for running over each file once.
 QString fileIdentity(const QString& path);
 
@@ -81,8 +84,13 @@ QString namingFileOnce(const QString& file, const QString& description);
 bool openInput(host::VbeImpl& vbe, const QString& file, QHash<QString, QString>& givenPaths,
                const QString& shownAs = {});
 
-/// Names on standard error each file that the group and projects open in `vbe` list but that is missing;
-/// returns how many there were.
+/// Names on standard error a file that a group or project lists but that is missing: as an error for a
+/// project or a file with code, which the run goes without; as a warning for a related document or a
+/// resource file, which the run does not need. Returns whether it counts as missing.
+bool nameMissingFile(const QString& listedIn, int line, const QString& entry, bool code);
+
+/// Names each file that the group and projects open in `vbe` list but that is missing; returns how many
+/// count as missing (projects and files with code).
 int reportMissingFiles(const host::VbeImpl& vbe);
 
 /// The exit code of a run that ended with `code`: missing files turn success and --check's 1 into
@@ -125,6 +133,49 @@ struct TransformOptions {
 enum class TransformKind { Number, Unnumber, Indent, NumIndent };
 
 int runTransform(const TransformOptions& options, TransformKind kind);
+
+/// A module rewritten in memory.
+struct RewrittenModule {
+  /// kSuccess, or why it could not be rewritten: kInputError (unreadable, invalid or code the command
+  /// cannot rewrite, an invalid .editorconfig), kUsageError (the scope names nothing in it).
+  int code = kSuccess;
+  /// What stopped it, each message naming the module once.
+  QStringList messages;
+  /// The module is UTF-8, read all the same in the ANSI code page (worth a warning).
+  bool utf8 = false;
+  bool changed = false;
+  /// What the file would hold: the input as it came unless it changed.
+  QByteArray bytes;
+};
+
+/// Rewrites modules held in memory as `quimbel number` and the others rewrite files, without touching the
+/// disk beyond the .editorconfig files: standard input, and the blobs a git filter is handed.
+class ModuleTransformer {
+ public:
+  /// The personal settings are read once, here.
+  ModuleTransformer(TransformOptions options, TransformKind kind);
+
+  /// `bytes` as the module file `name` (relative to the current directory, which need not exist) would be
+  /// rewritten: its kind of module by extension, the .editorconfig files above it.
+  RewrittenModule rewrite(const QString& name, const QByteArray& bytes) const;
+
+ private:
+  TransformOptions m_options;
+  TransformKind m_kind;
+  codestyle::Resolver m_resolver;
+};
+
+/// What `quimbel filter` takes: clean, smudge or process, and for clean and smudge the file's name.
+struct FilterOptions {
+  QString mode;
+  QString name;
+  InputOptions input;
+};
+
+/// `quimbel filter`: a git filter that never stops git. clean unnumbers, smudge numbers, as `unnumber -`
+/// and `number -` do; a blob that cannot be rewritten goes through as it came and is named on standard
+/// error. process serves git's long-running filter protocol on standard input and output.
+int runFilter(const FilterOptions& options);
 
 /// "FILE, line N: what is wrong" for an .editorconfig that cannot be used.
 QString styleErrorText(const codestyle::StyleError& error);

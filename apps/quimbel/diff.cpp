@@ -63,6 +63,33 @@ struct Side {
   }
 };
 
+/// A file's name as GNU diff writes it: as it is, or between double quotes with C's escapes when it holds
+/// a space, a double quote, a backslash, a control character or a byte outside ASCII, so that `patch` and
+/// `git apply` read the whole name back.
+QByteArray quotedName(const QByteArray& name) {
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte < 0x7F && c != '"' && c != '\\';
+  };
+  if (std::all_of(name.begin(), name.end(), plain)) return name;
+  static const std::pair<char, char> kEscapes[] = {{'"', '"'},  {'\\', '\\'}, {'\a', 'a'},
+                                                   {'\b', 'b'}, {'\t', 't'},  {'\n', 'n'},
+                                                   {'\v', 'v'}, {'\f', 'f'},  {'\r', 'r'}};
+  QByteArray quoted = "\"";
+  for (const char c : name) {
+    const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                     [c](const std::pair<char, char>& e) { return e.first == c; });
+    const auto byte = static_cast<unsigned char>(c);
+    if (escape != std::end(kEscapes))
+      quoted += '\\' + QByteArray(1, escape->second);
+    else if (c == ' ' || plain(c))
+      quoted += c;
+    else
+      quoted += '\\' + QByteArray::number(byte, 8).rightJustified(3, '0');
+  }
+  return quoted + '"';
+}
+
 }  // namespace
 
 QByteArray unifiedDiff(const QByteArray& path, const QByteArray& beforeBytes, const QByteArray& afterBytes,
@@ -72,7 +99,7 @@ QByteArray unifiedDiff(const QByteArray& path, const QByteArray& beforeBytes, co
   const std::vector<Change> changes = changesBetween(before.lines, after.lines);
   if (changes.empty() && before.missingFinalNewline == after.missingFinalNewline) return {};
 
-  QByteArray out = "--- a/" + path + "\n+++ b/" + path + '\n';
+  QByteArray out = "--- " + quotedName("a/" + path) + "\n+++ " + quotedName("b/" + path) + '\n';
   const auto emit = [&](char mark, const Side& side, qsizetype i) {
     out += mark + side.lines[i] + '\n';
     if (side.missingFinalNewline && i == side.lines.size() - 1) out += "\\ No newline at end of file\n";

@@ -71,7 +71,7 @@ struct Inputs {
         const QString projectFile = host::resolveProjectPath(directory, projects[i].path);
         // As in the IDE, the group opens without a project that is missing.
         if (!QFileInfo::exists(projectFile)) {
-          nameMissing(absolute, group.projectLine(int(i)), projects[i].path);
+          nameMissing(absolute, group.projectLine(int(i)), projects[i].path, true);
           continue;
         }
         addProject(projectFile);
@@ -109,23 +109,18 @@ struct Inputs {
       const QString path = host::resolveProjectPath(directory, components[i].path);
       // As in the IDE, the project opens without a file that is missing; its entry stays.
       if (!QFileInfo::exists(path)) {
-        nameMissing(projectFile, project.componentLine(int(i)), components[i].path);
+        nameMissing(projectFile, project.componentLine(int(i)), components[i].path,
+                    host::holdsCode(components[i].kind));
         continue;
       }
-      if (components[i].kind == host::ComponentKind::RelatedDocument ||
-          components[i].kind == host::ComponentKind::ResourceFile)
-        continue;  // no code
+      if (!host::holdsCode(components[i].kind)) continue;
       addModule({name, path, here.relativeFilePath(path)});
     }
   }
 
   /// As the other commands name a missing file: the group or project file from here, the entry's line.
-  void nameMissing(const QString& listedIn, size_t lineIndex, const QString& entry) {
-    printError(QStringLiteral("%1, line %2: file not found: %3")
-                   .arg(QDir::current().relativeFilePath(listedIn))
-                   .arg(lineIndex + 1)
-                   .arg(entry));
-    ++missing;
+  void nameMissing(const QString& listedIn, size_t lineIndex, const QString& entry, bool code) {
+    if (nameMissingFile(listedIn, int(lineIndex + 1), entry, code)) ++missing;
   }
 
   /// Each module file once, however often it was named.

@@ -15,7 +15,6 @@
 #include <fnmatch.h>
 
 namespace cli {
-namespace {
 
 bool isModuleFile(const QString& path) {
   static const QStringList kSuffixes = {QStringLiteral("bas"), QStringLiteral("cls"), QStringLiteral("frm"),
@@ -23,6 +22,8 @@ bool isModuleFile(const QString& path) {
                                         QStringLiteral("dsr")};
   return kSuffixes.contains(QFileInfo(path).suffix().toLower());
 }
+
+namespace {
 
 /// The project and module files under `folder`, by path, projects first; hidden folders are passed over,
 /// and so are linked folders (which could lead back up).
@@ -143,15 +144,20 @@ QString styleErrorText(const codestyle::StyleError& error) {
                         : QStringLiteral("%1: %2").arg(file, error.message);
 }
 
+bool nameMissingFile(const QString& listedIn, int line, const QString& entry, bool code) {
+  printError(QStringLiteral("%1, line %2: %3file not found: %4%5")
+                 .arg(QDir::current().relativeFilePath(listedIn))
+                 .arg(line)
+                 .arg(code ? QString() : QStringLiteral("warning: "), entry,
+                      code ? QString() : QStringLiteral(" (it holds no code)")));
+  return code;
+}
+
 int reportMissingFiles(const host::VbeImpl& vbe) {
-  const std::vector<host::MissingFile> missing = vbe.missingFiles();
-  const QDir here = QDir::current();
-  for (const host::MissingFile& file : missing)
-    printError(QStringLiteral("%1, line %2: file not found: %3")
-                   .arg(here.relativeFilePath(file.listedIn))
-                   .arg(file.line)
-                   .arg(file.entry));
-  return int(missing.size());
+  int missing = 0;
+  for (const host::MissingFile& file : vbe.missingFiles())
+    missing += nameMissingFile(file.listedIn, file.line, file.entry, file.code) ? 1 : 0;
+  return missing;
 }
 
 int withMissingFiles(int code, bool missing) {

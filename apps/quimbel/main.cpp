@@ -89,6 +89,7 @@ struct CommandLine {
   bool check = false;
   bool diff = false;
   bool stdio = false;
+  std::string filterMode;
   // config, tasks and favorites.
   std::string file;
   std::string project;
@@ -133,6 +134,10 @@ struct CommandLine {
     return options;
   }
 
+  FilterOptions filterOptions() const {
+    return {QString::fromLocal8Bit(filterMode), QString::fromLocal8Bit(stdinName), inputOptions()};
+  }
+
   TaskOptions taskOptions() const {
     return {QString::fromLocal8Bit(project),
             QString::fromLocal8Bit(taskAction),
@@ -159,6 +164,7 @@ enum Takes : unsigned {
   kNumIndent = 2048,  // --numindent, --no-numindent
   kOneFile = 4096,    // one file of any kind instead of files
   kNoFiles = 8192,    // no files: the command talks over standard input and output
+  kFilter = 16384,    // clean | smudge | process, --stdin-filename, --encoding
 };
 
 struct Command {
@@ -226,6 +232,12 @@ const Command kCommands[] = {
      "actions, symbols, folding, references and diagnostics. Files are never written; edits go to the "
      "editor.",
      kNoFiles, [](const CommandLine&) { return runLsp(); }},
+    {"filter",
+     "Be git's filter for VB6 modules: clean removes line numbers (git add), smudge adds them (checkout), "
+     "with the .editorconfig values of the file git names; process does both as git's long-running "
+     "filter (filter.<driver>.process). A file that cannot be rewritten goes through as it came and is "
+     "named on standard error: the filter never stops git.",
+     kFilter, [](const CommandLine& c) { return runFilter(c.filterOptions()); }},
 };
 
 void addTaskActions(CLI::App& app, CommandLine& line) {
@@ -243,7 +255,26 @@ void addTaskActions(CLI::App& app, CommandLine& line) {
   }
 }
 
+void addEncoding(CLI::App& app, CommandLine& line) {
+  app.add_option("--encoding", line.encoding,
+                 "How modules are written: ansi (Windows-1252, as VB6 writes them; the default) or utf-8")
+      ->check(CLI::IsMember({"ansi", "utf-8"}));
+}
+
 void addOptions(CLI::App& app, unsigned takes, CommandLine& line) {
+  if (takes & kFilter) {
+    app.add_option("mode", line.filterMode,
+                   "clean (unnumber what git stores), smudge (number what git checks out) or process (both, "
+                   "for filter.<driver>.process)")
+        ->required()
+        ->check(CLI::IsMember({"clean", "smudge", "process"}));
+    app.add_option("--stdin-filename", line.stdinName,
+                   "clean and smudge: the file git filters (%f), for its kind of module and the "
+                   ".editorconfig that applies (default: stdin.bas here)")
+        ->type_name("NAME");
+    addEncoding(app, line);
+    return;
+  }
   CLI::Option* json = nullptr;
   if (takes & kJson)
     json = app.add_flag("--json", line.json, "Print one JSON document (UTF-8) instead of text, for scripts");
@@ -282,9 +313,7 @@ void addOptions(CLI::App& app, unsigned takes, CommandLine& line) {
     app.add_option("--exclude", line.excludes,
                    "Leave out the files whose name, folder or path matches this glob (repeatable)")
         ->type_name("GLOB");
-    app.add_option("--encoding", line.encoding,
-                   "How modules are written: ansi (Windows-1252, as VB6 writes them; the default) or utf-8")
-        ->check(CLI::IsMember({"ansi", "utf-8"}));
+    addEncoding(app, line);
   }
   if (takes & kTsv) {
     auto* tsv = app.add_flag("--tsv", line.tsv,

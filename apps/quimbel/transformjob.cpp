@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace cli {
@@ -117,18 +117,17 @@ std::vector<Target> findModules(const std::vector<Walked>& walked, const QString
   return targets;
 }
 
-/// Every module of the scope, or the members --procedure names.
-std::optional<std::vector<Target>> findTargets(const std::vector<Walked>& walked,
-                                               const TransformOptions& options) {
+/// Every module of the scope, or the members --procedure names; or why there is none (empty when there is
+/// no code at all).
+std::variant<std::vector<Target>, QString> findTargets(const std::vector<Walked>& walked,
+                                                       const TransformOptions& options) {
   std::vector<Target> targets;
   if (!options.procedure.isEmpty()) {
     const qsizetype dot = options.procedure.indexOf(u'.');
     const QString moduleName = options.procedure.left(dot);
     const QString memberName = options.procedure.mid(dot + 1);
-    if (dot <= 0 || memberName.isEmpty()) {
-      printError(QStringLiteral("--procedure takes MODULE.NAME, not '%1'").arg(options.procedure));
-      return std::nullopt;
-    }
+    if (dot <= 0 || memberName.isEmpty())
+      return QStringLiteral("--procedure takes MODULE.NAME, not '%1'").arg(options.procedure);
     for (Target& module : findModules(walked, moduleName)) {
       try {
         module.member = module.module->Members()->Item(memberName);
@@ -138,16 +137,15 @@ std::optional<std::vector<Target>> findTargets(const std::vector<Walked>& walked
       const ide::MemberType type = module.member->Type();
       if (type == ide::MemberType::Method || type == ide::MemberType::Property) targets.push_back(module);
     }
-    if (targets.empty())
-      printError(QStringLiteral("no procedure '%1' in the files given").arg(options.procedure));
+    if (targets.empty()) return QStringLiteral("no procedure '%1' in the files given").arg(options.procedure);
   } else if (!options.module.isEmpty()) {
     targets = findModules(walked, options.module);
-    if (targets.empty()) printError(QStringLiteral("no module '%1' in the files given").arg(options.module));
+    if (targets.empty()) return QStringLiteral("no module '%1' in the files given").arg(options.module);
   } else {
     for (const Walked& module : walked)
       targets.push_back({module.input, module.component->project(), module.component->codeModule(), {}});
   }
-  if (targets.empty()) return std::nullopt;
+  if (targets.empty()) return QString();
   return targets;
 }
 
@@ -228,30 +226,31 @@ QByteArray fileAfter(host::ComponentImpl& component) {
   return host::writeModule(source, component.filePath());
 }
 
-/// Standard input: one module, put in a folder of its own under the name it stands for.
-struct StandardInput {
-  QTemporaryDir folder;
-  QString name;  // as given, or a standard module in the current folder
-  QString path;  // the copy that the IDE opens
-  QByteArray bytes;
-};
+/// The numbered lines' numbers when they are to be the lines of the file (--file-lines).
+std::function<qint32(int)> fileLineNumbers(const TransformOptions& options, const Effective& walk,
+                                           host::ComponentImpl& component) {
+  if (!options.fileLines || !walk.add || walk.kind == TransformKind::Indent) return {};
+  auto lines = std::make_shared<std::vector<int>>(fileLinesOf(component));
+  return [lines](int moduleLine) { return qint32(lines->at(size_t(moduleLine) - 1)); };
+}
 
-bool readStandardInput(StandardInput& input, const QString& stdinName) {
-  input.name = stdinName.isEmpty() ? QStringLiteral("stdin.bas") : stdinName;
-  QFile in;
-  if (!in.open(stdin, QIODevice::ReadOnly) || !input.folder.isValid()) {
-    printError(QStringLiteral("cannot read standard input"));
-    return false;
-  }
-  input.bytes = in.readAll();
-  input.path = input.folder.filePath(QFileInfo(input.name).fileName());
-  QFile copy(input.path);
-  if (!copy.open(QIODevice::WriteOnly) || copy.write(input.bytes) != input.bytes.size() || !copy.flush()) {
-    printError(
-        QStringLiteral("cannot keep standard input in %1: %2").arg(input.folder.path(), copy.errorString()));
-    return false;
-  }
-  return true;
+/// What a module's walk failure says, its line counted in the file as well as in the code window.
+/// `fileLines` keeps the module's file lines between failures of one module.
+QString failureMessage(const QString& shownPath, host::ComponentImpl* component,
+                       const walk::WalkFailure& failure, std::optional<std::vector<int>>& fileLines) {
+  const int line = failure.line;
+  if (!component || line <= 0 || failure.module.compare(component->Name(), Qt::CaseInsensitive) != 0)
+    return QStringLiteral("%1: %2").arg(shownPath, failureText(failure));
+  if (!fileLines) fileLines = fileLinesOf(*component);
+  return QStringLiteral("%1, line %2: %3")
+      .arg(shownPath)
+      .arg(size_t(line) <= fileLines->size() ? (*fileLines)[size_t(line) - 1] : 0)
+      .arg(failureText(failure));
+}
+
+codestyle::Resolver userResolver(const codestyle::CommandLine& commandLine) {
+  const common::SettingsStore settings(common::SettingsStore::userStorePath());
+  return codestyle::Resolver(commandLine, &settings);
 }
 
 }  // namespace
@@ -276,21 +275,109 @@ std::vector<int> fileLinesOf(host::ComponentImpl& component) {
   return lines;
 }
 
-int runTransform(const TransformOptions& options, TransformKind kind) {
-  useEncoding(options.input);
-  // Made first: whether the run is long enough for a bar counts from the start, loading included.
-  TerminalProgress bar;
-  const bool fromStdin = options.input.files == QStringList{QStringLiteral("-")};
-  std::optional<StandardInput> standardInput;
-  QStringList files;
-  if (fromStdin) {
-    if (!readStandardInput(standardInput.emplace(), options.stdinName)) return kInputError;
-    files << standardInput->path;
-  } else if (const auto expanded = expandInputs(options.input)) {
-    files = *expanded;
-  } else {
+namespace {
+
+/// `-`: one module from standard input, the result (or --check, --diff) on standard output.
+int transformStandardInput(const TransformOptions& options, TransformKind kind) {
+  const QString name = options.stdinName.isEmpty() ? QStringLiteral("stdin.bas") : options.stdinName;
+  QFile in;
+  if (!in.open(stdin, QIODevice::ReadOnly)) {
+    printError(QStringLiteral("cannot read standard input"));
     return kInputError;
   }
+  const QByteArray bytes = in.readAll();
+  const RewrittenModule module = ModuleTransformer(options, kind).rewrite(name, bytes);
+  if (module.utf8) warnUtf8(name);
+  for (const QString& message : module.messages)
+    printError(message);
+  if (module.code != kSuccess) return module.code;
+  if (options.diff) {
+    printBytes(unifiedDiff(QFile::encodeName(name), bytes, module.bytes));
+  } else if (options.check) {
+    if (!module.changed) return kSuccess;
+    printLine(QStringLiteral("would change %1").arg(name));
+    return kWouldChange;
+  } else {
+    printBytes(module.bytes);
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+ModuleTransformer::ModuleTransformer(TransformOptions options, TransformKind kind)
+    : m_options(std::move(options)), m_kind(kind), m_resolver(userResolver(m_options.style)) {}
+
+RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray& bytes) const {
+  RewrittenModule result;
+  result.bytes = bytes;
+  const auto failed = [&](int code, QStringList messages) {
+    result.code = code;
+    result.messages = std::move(messages);
+    result.changed = false;
+    result.bytes = bytes;
+    return result;
+  };
+  // Anything else would be opened as what its extension says: a project, a group, a related document.
+  if (!isModuleFile(name))
+    return failed(
+        kInputError,
+        {QStringLiteral("%1: not a module file (.bas, .cls, .frm, .ctl, .pag, .dob, .dsr)").arg(name)});
+  Input input;
+  input.file = name;
+  const QString path = QFileInfo(name).absoluteFilePath();
+  input.givenPaths.insert(path, name);
+  // As a file is opened: what would make reading its lines fail is refused while opening.
+  input.vbe->setReadsCodeOnDemand(true);
+  try {
+    input.vbe->openModuleFile(path, &bytes);
+    std::vector<Walked> walked;
+    for (const auto& component : codeComponents(input))
+      walked.push_back({&input, component});
+    const auto found = findTargets(walked, m_options);
+    if (const auto* why = std::get_if<QString>(&found))
+      return failed(kUsageError, why->isEmpty() ? QStringList() : QStringList{*why});
+    const auto resolved = m_resolver.styleFor(path);
+    if (const auto* error = std::get_if<codestyle::StyleError>(&resolved))
+      return failed(kInputError, {styleErrorText(*error)});
+    const auto& style = std::get<codestyle::Style>(resolved);
+    host::ComponentImpl& component = *walked.front().component;
+    result.utf8 = component.looksLikeUtf8();
+
+    walk::WalkContext context(QStringLiteral("quimbel"), nullptr, nullptr);
+    std::vector<walk::WalkFailure> failures;
+    const auto note = [&](const walk::WalkFailure& failure) { failures.push_back(failure); };
+    context.onFailure = note;
+    context.onLineSkipped = note;
+    const Effective walk = effectiveKind(m_kind, style, m_options.remove);
+    for (const Target& unit : std::get<std::vector<Target>>(found))
+      walkTarget(context, unit, walk, style, fileLineNumbers(m_options, walk, component));
+    if (!failures.empty()) {
+      QStringList messages;
+      std::optional<std::vector<int>> fileLines;
+      for (const walk::WalkFailure& failure : failures)
+        messages << failureMessage(name, &component, failure, fileLines);
+      return failed(kInputError, messages);
+    }
+    // The walks replace a line only when its text changes, so a module with edits is a module that changed.
+    if (component.IsDirty()) {
+      result.bytes = fileAfter(component);
+      result.changed = true;
+    }
+  } catch (const ide::Error& error) {
+    return failed(kInputError, {namingFileOnce(name, error.description())});
+  }
+  return result;
+}
+
+int runTransform(const TransformOptions& options, TransformKind kind) {
+  useEncoding(options.input);
+  if (options.input.files == QStringList{QStringLiteral("-")}) return transformStandardInput(options, kind);
+  // Made first: whether the run is long enough for a bar counts from the start, loading included.
+  TerminalProgress bar;
+  const auto expanded = expandInputs(options.input);
+  if (!expanded) return kInputError;
+  const QStringList& files = *expanded;
 
   std::vector<Input> inputs(size_t(files.size()));
   int missing = 0;
@@ -299,8 +386,7 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
     input.file = files[i];
     // Each module's lines are made when its walk starts and freed once its file is written.
     input.vbe->setReadsCodeOnDemand(true);
-    if (!openInput(*input.vbe, input.file, input.givenPaths, fromStdin ? standardInput->name : QString()))
-      return kInputError;
+    if (!openInput(*input.vbe, input.file, input.givenPaths)) return kInputError;
     missing += reportMissingFiles(*input.vbe);
   }
 
@@ -316,21 +402,21 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
       walked.push_back({&input, component});
     }
   const auto found = findTargets(walked, options);
-  if (!found) return kUsageError;
-  const std::vector<Target>& units = *found;
+  if (const auto* why = std::get_if<QString>(&found)) {
+    if (!why->isEmpty()) printError(*why);
+    return kUsageError;
+  }
+  const std::vector<Target>& units = std::get<std::vector<Target>>(found);
 
   // The style in force for each module: the command line, its .editorconfig files, the settings.
-  const common::SettingsStore settings(common::SettingsStore::userStorePath());
-  const codestyle::Resolver resolver(options.style, &settings);
+  const codestyle::Resolver resolver = userResolver(options.style);
   std::vector<codestyle::Style> styles;
   std::vector<Effective> walks;
   std::vector<qint64> sizes;  // what each unit weighs on the bar: its file's size
   qint64 totalSize = 0;
   for (const Target& unit : units) {
     host::ComponentImpl* component = componentOf(unit.module);
-    const QString stylePath =
-        fromStdin ? QFileInfo(standardInput->name).absoluteFilePath() : component->filePath();
-    const auto style = resolver.styleFor(stylePath);
+    const auto style = resolver.styleFor(component->filePath());
     if (const auto* error = std::get_if<codestyle::StyleError>(&style)) {
       printError(styleErrorText(*error));
       printError(QStringLiteral("nothing was written"));
@@ -343,8 +429,7 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
     totalSize += sizes.back();
   }
   for (const Walked& module : walked)
-    if (module.component->looksLikeUtf8())
-      warnUtf8(fromStdin ? standardInput->name : module.input->shownPath(*module.component));
+    if (module.component->looksLikeUtf8()) warnUtf8(module.input->shownPath(*module.component));
 
   struct Report {
     size_t unit;
@@ -354,7 +439,7 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   std::vector<Report> reports;
   // Written as each module is done, so that a module's lines are freed as soon as its walk ends; put in
   // place together at the end, or not at all.
-  const bool writing = !fromStdin && !options.check && !options.diff;
+  const bool writing = !options.check && !options.diff;
   host::SaveBatch batch;
   std::mutex batchMutex;
   std::exception_ptr writeFailure;
@@ -397,12 +482,8 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
       workerBar.startModule(sizes[current]);
       context.SetProgressRange(qint32(std::min<qint64>(unitsOf(unit, progressUnitOf(walks[current])),
                                                        std::numeric_limits<qint32>::max())));
-      std::function<qint32(int)> numberOf;
-      if (options.fileLines && walks[current].add && walks[current].kind != TransformKind::Indent) {
-        auto lines = std::make_shared<std::vector<int>>(fileLinesOf(component));
-        numberOf = [lines](int moduleLine) { return qint32(lines->at(size_t(moduleLine) - 1)); };
-      }
-      walkTarget(context, unit, walks[current], styles[current], std::move(numberOf));
+      walkTarget(context, unit, walks[current], styles[current],
+                 fileLineNumbers(options, walks[current], component));
       workerBar.finishModule();
       // A module with failures keeps its lines: the report names their places in the file.
       if (!writing || unitFailed) continue;
@@ -425,26 +506,16 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   std::stable_sort(reports.begin(), reports.end(),
                    [](const Report& a, const Report& b) { return a.unit < b.unit; });
   std::optional<size_t> linesOfUnit;
-  std::vector<int> fileLines;
+  std::optional<std::vector<int>> fileLines;
   for (const Report& report : reports) {
     const Target& unit = units[report.unit];
     host::ComponentImpl* component = componentOf(unit.module);
-    const int line = report.failure.line;
-    if (!component || line <= 0 ||
-        report.failure.module.compare(component->Name(), Qt::CaseInsensitive) != 0) {
-      printError(QStringLiteral("%1: %2").arg(
-          component ? unit.input->shownPath(*component) : unit.input->file, failureText(report.failure)));
-      continue;
-    }
     if (linesOfUnit != report.unit) {
-      fileLines = fileLinesOf(*component);
+      fileLines.reset();
       linesOfUnit = report.unit;
     }
-    // Where the line is in the file as well as in the code window.
-    printError(QStringLiteral("%1, line %2: %3")
-                   .arg(unit.input->shownPath(*component))
-                   .arg(size_t(line) <= fileLines.size() ? fileLines[size_t(line) - 1] : 0)
-                   .arg(failureText(report.failure)));
+    printError(failureMessage(component ? unit.input->shownPath(*component) : unit.input->file, component,
+                              report.failure, fileLines));
   }
   if (!reports.empty()) {
     printError(QStringLiteral("nothing was written"));
@@ -456,16 +527,12 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   for (const Walked& module : walked)
     if (module.component->IsDirty()) changed.push_back(&module);
 
-  if (fromStdin && !options.check && !options.diff) {
-    printBytes(changed.empty() ? standardInput->bytes : fileAfter(*changed.front()->component));
-    return kSuccess;
-  }
   if (options.diff) {
     for (const Walked* module : changed) {
       const QString path = module->input->shownPath(*module->component);
       QByteArray before;
       try {
-        before = fromStdin ? standardInput->bytes : fileio::readFileBytes(module->component->filePath());
+        before = fileio::readFileBytes(module->component->filePath());
       } catch (const ide::Error& error) {
         printError(namingFileOnce(path, error.description()));
         return kInputError;

@@ -122,6 +122,8 @@ TEST(CommandLine, BadCommandLinesAndUnreadableInputSayWhyOnceWithTheirCodeAndWri
       {"number --module Nada Calculo.bas", 2, "no module 'Nada'"},
       {"number --procedure Calculo.Nada Calculo.bas", 2, "no procedure 'Calculo.Nada'"},
       {"number --procedure Preco Calculo.bas", 2, "MODULE.NAME"},
+      {"filter rinse", 2, ""},
+      {"filter process --stdin-filename Calculo.bas", 2, "git names each file"},
       {"frobnicate", 2, "quimbel: unknown command 'frobnicate'\n"},
       {"tasks Calculo.bas", 2,
        "quimbel: Calculo.bas: tasks and favorites belong to a project; give its project file (.vbp)\n"},
@@ -518,13 +520,15 @@ struct Repository {
 TEST(Git, DiffsApplyWithGitAndPatch) {
   Tool tool;
   Repository repository(tool);
+  // A name with spaces and an accent, which the diff quotes as GNU diff does.
+  writeBytes(repository.copy.path(u"Pasta Nova/C\u00e1lculo Um.bas"_qs), kCalculo);
   repository.commitAll();
   QTemporaryDir patches;
   for (const QStringList& command : {QStringList{u"number"_qs, u"--start"_qs, u"10"_qs},
                                      {u"indent"_qs, u"--spaces"_qs, u"2"_qs},
                                      {u"numindent"_qs, u"--file-lines"_qs}}) {
     const QString patch = patches.filePath(command.front());
-    const Result diff = tool.run(command + QStringList{u"--diff"_qs, u"Demo.vbg"_qs}, repository.root);
+    const Result diff = tool.run(command + QStringList{u"--diff"_qs, u"."_qs}, repository.root);
     ASSERT_EQ(diff.code, 0) << diff.err.toStdString();
     EXPECT_TRUE(diff.bytes.contains("\r\n")) << "line ends as in the files";
     writeBytes(patch, diff.bytes);
@@ -536,36 +540,189 @@ TEST(Git, DiffsApplyWithGitAndPatch) {
   ASSERT_EQ(applied.code, 0) << applied.out.toStdString();
   const auto patched = repository.copy.snapshot();
   repository.git({u"checkout"_qs, u"-q"_qs, u"--"_qs, u"."_qs});
-  ASSERT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"10"_qs, u"Demo.vbg"_qs}, repository.root).code, 0);
+  ASSERT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"10"_qs, u"."_qs}, repository.root).code, 0);
   EXPECT_EQ(repository.copy.snapshot(), patched);
+  EXPECT_NE(patched.value(u"Pasta Nova/C\u00e1lculo Um.bas"_qs), kCalculo);
 }
 
-TEST(Git, AFilterKeepsNumbersOutOfTheRepositoryAndInTheWorkingTree) {
-  Tool tool;
-  // The numbering comes from the project, not from whoever checks it out.
-  tool.setSetting(common::setting::InitialNumber, u"7"_qs);
-  Repository repository(tool, "root = true\n[*]\nquimbel_number_start = 100\nquimbel_number_interval = 10\n");
-  repository.git({u"config"_qs, u"filter.vbnumbers.clean"_qs, u"quimbel unnumber --stdin-filename %f -"_qs});
-  repository.git({u"config"_qs, u"filter.vbnumbers.smudge"_qs, u"quimbel number --stdin-filename %f -"_qs});
-  repository.git({u"config"_qs, u"filter.vbnumbers.required"_qs, u"true"_qs});
-  writeBytes(repository.copy.path(u".gitattributes"_qs),
-             "*.bas filter=vbnumbers -text\n*.cls filter=vbnumbers -text\n*.frm filter=vbnumbers -text\n"
-             "*.ctl filter=vbnumbers -text\n");
-  ASSERT_EQ(tool.run({u"number"_qs, u"Demo.vbg"_qs}, repository.root).code, 0);
-  const auto numbered = repository.copy.snapshot();
-  repository.commitAll();
+TEST(Git, TheFilterKeepsNumbersOutOfTheRepositoryAndNeverStopsGit) {
+  // One program per file, and one process for the whole git command.
+  const QList<QStringList> configurations = {{u"clean"_qs, u"quimbel filter clean --stdin-filename %f"_qs,
+                                              u"smudge"_qs, u"quimbel filter smudge --stdin-filename %f"_qs},
+                                             {u"process"_qs, u"quimbel filter process"_qs}};
+  for (const QStringList& configuration : configurations) {
+    SCOPED_TRACE(configuration.join(u' ').toStdString());
+    Tool tool;
+    // The numbering comes from the project, not from whoever checks it out.
+    tool.setSetting(common::setting::InitialNumber, u"7"_qs);
+    Repository repository(tool,
+                          "root = true\n[*]\nquimbel_number_start = 100\nquimbel_number_interval = 10\n");
+    for (qsizetype i = 0; i < configuration.size(); i += 2)
+      repository.git({u"config"_qs, u"filter.vbnumbers."_qs + configuration[i], configuration[i + 1]});
+    repository.git({u"config"_qs, u"filter.vbnumbers.required"_qs, u"true"_qs});
+    QByteArray attributes;
+    for (const char* extension : {"bas", "cls", "frm", "ctl", "pag", "dob", "dsr"})
+      attributes += "*." + QByteArray(extension) + " filter=vbnumbers -text\n";
+    writeBytes(repository.copy.path(u".gitattributes"_qs), attributes);
+    ASSERT_EQ(tool.run({u"number"_qs, u"Demo.vbg"_qs}, repository.root).code, 0);
+    // What no filter can rewrite: a database table named .frm, a line that numbering would take past
+    // 1,023 characters, a module under an .editorconfig that cannot be used.
+    const QStringList kept{u"Dados/Tabela.frm"_qs, u"Longo/modLongo.bas"_qs, u"Mau/Calculo.bas"_qs};
+    writeBytes(repository.copy.path(kept[0]),
+               QByteArray("\xfe\x01\x00\x00\x09\x03", 6) + QByteArray(90, '\0'));
+    writeBytes(repository.copy.path(kept[1]), "Attribute VB_Name = \"modLongo\"\r\nSub A()\r\ns = \"" +
+                                                  QByteArray(1015, 'a') + "\"\r\nEnd Sub\r\n");
+    writeBytes(repository.copy.path(u"Mau/.editorconfig"_qs), "[*]\nquimbel_number_interval = 0\n");
+    writeBytes(repository.copy.path(kept[2]), kCalculo);
+    const auto numbered = repository.copy.snapshot();
 
+    const Result added = repository.git({u"add"_qs, u"-A"_qs});
+    repository.git({u"commit"_qs, u"-qm"_qs, u"fontes"_qs});
+    // Stored exactly as `unnumber -` gives it, or as it came where that fails (removing numbers never
+    // makes a line longer).
+    for (auto file = numbered.begin(); file != numbered.end(); ++file) {
+      if (file.key().startsWith(u'.') || file.key().endsWith(u".frx"_qs) || file.key().contains(u".vb"_qs))
+        continue;
+      const Result unnumbered = tool.run({u"unnumber"_qs, u"--stdin-filename"_qs, file.key(), u"-"_qs},
+                                         repository.root, file.value());
+      const bool refused = kept.contains(file.key()) && file.key() != kept[1];
+      EXPECT_EQ(unnumbered.code, refused ? 3 : 0) << file.key().toStdString();
+      EXPECT_EQ(repository.git({u"show"_qs, u"HEAD:"_qs + file.key()}).bytes,
+                refused ? file.value() : unnumbered.bytes)
+          << file.key().toStdString();
+      EXPECT_EQ(added.err.contains(u"quimbel: "_qs + file.key() + u": goes into the repository as it is"_qs),
+                refused)
+          << added.err.toStdString();
+    }
+    EXPECT_TRUE(numbered.value(u"Loja/modPrincipal.bas"_qs).contains("\r\n100 "));
+
+    for (const QString& file : numbered.keys())
+      if (!file.startsWith(u'.')) QFile::remove(repository.copy.path(file));
+    const Result checkout = repository.git({u"checkout"_qs, u"--"_qs, u"."_qs});
+    EXPECT_EQ(repository.copy.snapshot(), numbered);
+    for (const QString& file : kept)
+      EXPECT_TRUE(
+          checkout.err.contains(u"quimbel: "_qs + file + u": checked out as the repository holds it"_qs))
+          << checkout.err.toStdString();
+    EXPECT_EQ(repository.git({u"status"_qs, u"--porcelain"_qs}).out, QString());
+  }
+}
+
+TEST(Git, AfterRenormalizingAResetNumbersTheWorkingTreeFromTheEditorConfig) {
+  Tool tool;
+  Repository repository(tool, "root = true\n[*]\nquimbel_number_start = 100\n");
+  ASSERT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"5"_qs, u"Demo.vbg"_qs}, repository.root).code, 0);
+  repository.commitAll();
+  repository.git({u"config"_qs, u"filter.vbnumbers.process"_qs, u"quimbel filter process"_qs});
+  writeBytes(repository.copy.path(u".gitattributes"_qs), "*.bas filter=vbnumbers -text\n");
+  // As the README says: renormalize, commit, then check the files out again.
+  for (const QString& command :
+       {u"add .gitattributes"_qs, u"add --renormalize ."_qs, u"commit -qm sem-numeros"_qs,
+        u"rm --cached -r -q ."_qs, u"reset -q --hard"_qs})
+    repository.git(command.split(u' '));
   const QString module = u"Loja/modPrincipal.bas"_qs;
   const QByteArray stored = repository.git({u"show"_qs, u"HEAD:"_qs + module}).bytes;
-  const Result unnumbered = tool.run({u"unnumber"_qs, u"-"_qs}, repository.root, numbered.value(module));
-  EXPECT_EQ(stored, unnumbered.bytes);
-  EXPECT_NE(stored, numbered.value(module));
-  EXPECT_TRUE(numbered.value(module).contains("\r\n100 ")) << "numbered from the .editorconfig's start";
+  EXPECT_EQ(stored, tool.run({u"unnumber"_qs, u"-"_qs}, {}, stored).bytes) << "stored without numbers";
+  EXPECT_EQ(readBytes(repository.copy.path(module)),
+            tool.run({u"number"_qs, u"--stdin-filename"_qs, module, u"-"_qs}, repository.root, stored).bytes);
+  EXPECT_EQ(repository.git({u"status"_qs, u"--porcelain"_qs}).out, QString());
+}
 
-  for (const QString& file : numbered.keys())
-    if (!file.startsWith(u'.')) QFile::remove(repository.copy.path(file));
-  repository.git({u"checkout"_qs, u"-q"_qs, u"--"_qs, u"."_qs});
-  EXPECT_EQ(repository.copy.snapshot(), numbered);
+// git's side of the filter process protocol: pkt-lines, and the lists they form between flush packets.
+QByteArray packet(const QByteArray& data) {
+  return QByteArray::number(data.size() + 4, 16).rightJustified(4, '0') + data;
+}
+QByteArray lines(std::initializer_list<const char*> texts) {
+  QByteArray list;
+  for (const char* text : texts)
+    list += packet(QByteArray(text) + '\n');
+  return list + "0000";
+}
+const QByteArray kHandshake = lines({"git-filter-client", "version=2"}) +
+                              lines({"capability=clean", "capability=smudge", "capability=delay"});
+QByteArray request(const char* command, const QString& path, const QByteArray& content,
+                   const QByteArray& keys = {}) {
+  QByteArray list =
+      packet("command=" + QByteArray(command) + '\n') + packet("pathname=" + path.toUtf8() + '\n');
+  list += keys + "0000";
+  for (qsizetype at = 0; at < content.size(); at += 65516)
+    list += packet(content.mid(at, 65516));
+  return list + "0000";
+}
+/// The lists of packets an answer holds, each packet's data; nothing when it is not well framed.
+std::optional<QList<QByteArrayList>> answerLists(QByteArray stream) {
+  QList<QByteArrayList> lists{{}};
+  while (!stream.isEmpty()) {
+    bool ok = false;
+    const int length = stream.left(4).toInt(&ok, 16);
+    if (!ok || length > 65520 || (length > 0 && length < 4) || stream.size() < std::max(4, length))
+      return std::nullopt;
+    if (length == 0) lists.append(QByteArrayList());
+    if (length > 0) lists.last() << stream.mid(4, length - 4);
+    stream.remove(0, std::max(4, length));
+  }
+  lists.removeLast();
+  return lists;
+}
+
+TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks) {
+  Workspace work;
+  writeBytes(work.dir.filePath(u"Sub/.editorconfig"_qs), "[*]\nquimbel_number_start = 1\n");
+  Tool tool;
+  QByteArray large = "Attribute VB_Name = \"Grande\"\r\n";
+  for (int i = 0; large.size() < 200000; ++i)
+    large += "Sub P" + QByteArray::number(i) + "()\r\n    x = " + QByteArray::number(i) + "\r\nEnd Sub\r\n";
+  const QByteArray binary("\xfe\x01\x00\x00\x09\x03", 6);
+  // Each file and what git should get back: what `number -` and `unnumber -` give, or the file as it is.
+  const std::tuple<const char*, QString, QByteArray, QByteArray> files[] = {
+      {"smudge", u"Sub/Calculo.bas"_qs, kCalculo, "ref=refs/heads/main\ntreeish=0123\nblob=4567\n"},
+      {"smudge", u"Grande.cls"_qs, large, {}},
+      {"clean", u"Grande.cls"_qs, large, {}},
+      {"smudge", u"Vazio.bas"_qs, {}, {}},
+      {"clean", u"Tabela.frm"_qs, binary, {}}};
+  QByteArray input = kHandshake;
+  for (const auto& [command, path, content, keys] : files) {
+    QByteArray keyPackets;
+    for (const QByteArray& key : keys.split('\n'))
+      if (!key.isEmpty()) keyPackets += packet(key + '\n');
+    input += request(command, path, content, keyPackets);
+  }
+  const Result served = tool.run({u"filter"_qs, u"process"_qs}, work.dir.path(), input);
+  EXPECT_EQ(served.code, 0) << served.err.toStdString();
+  const auto lists = answerLists(served.bytes);
+  ASSERT_TRUE(lists);
+  ASSERT_EQ(lists->size(), 2 + 3 * std::size(files));
+  EXPECT_EQ(lists->at(0), (QByteArrayList{"git-filter-server\n", "version=2\n"}));
+  EXPECT_EQ(lists->at(1), (QByteArrayList{"capability=clean\n", "capability=smudge\n"}));
+  for (size_t i = 0; i < std::size(files); ++i) {
+    const auto& [command, path, content, keys] = files[i];
+    const Result expected =
+        tool.run({QString::fromLatin1(command) == u"clean"_qs ? u"unnumber"_qs : u"number"_qs,
+                  u"--stdin-filename"_qs, path, u"-"_qs},
+                 work.dir.path(), content);
+    EXPECT_EQ(lists->at(2 + 3 * i), QByteArrayList{"status=success\n"}) << path.toStdString();
+    EXPECT_EQ(lists->at(2 + 3 * i + 1).join(), expected.code == 0 ? expected.bytes : content)
+        << path.toStdString();
+    EXPECT_EQ(lists->at(2 + 3 * i + 2), QByteArrayList()) << path.toStdString();
+  }
+  EXPECT_TRUE(served.err.contains(u"quimbel: Tabela.frm: goes into the repository as it is"_qs))
+      << served.err.toStdString();
+
+  // A stream git would never send ends the process with an error.
+  const QByteArray broken[] = {lines({"git-filter-client", "version=3"}),
+                               lines({"hello", "version=2"}),
+                               kHandshake + "00zz",
+                               kHandshake + "0002",
+                               kHandshake + "fff1" + QByteArray(65517, 'x'),
+                               kHandshake + "0010abc",
+                               kHandshake + request("smudge", u"A.bas"_qs, kCalculo).chopped(4),
+                               kHandshake + lines({"command=list_available_blobs"}),
+                               kHandshake + lines({"command=smudge"}) + "0000"};
+  for (const QByteArray& stream : broken) {
+    const Result result = tool.run({u"filter"_qs, u"process"_qs}, work.dir.path(), stream);
+    EXPECT_EQ(result.code, 3) << stream.left(200).toStdString();
+    EXPECT_TRUE(result.err.startsWith(u"quimbel: git filter process: "_qs)) << result.err.toStdString();
+  }
 }
 
 TEST(Git, ThePreCommitHooksCheckFixAndUnnumberTheFilesGiven) {
@@ -789,6 +946,28 @@ TEST(Inputs, FoldersStandForTheirFilesEachFileIsDoneOnceAndMissingFilesLeaveTheR
       << missing.err.toStdString();
   EXPECT_TRUE(tool.run({u"find"_qs, u"Sub"_qs, u"Demo.vbg"_qs}, copy.path({}))
                   .err.contains(QRegularExpression(u"\n\\d+ occurrences found, 1 missing\n$"_qs)));
+}
+
+TEST(Inputs, AMissingDocumentOrResourceFileIsAWarningAndChangesNoResult) {
+  ExampleCopy copy;
+  Tool tool;
+  const QList<QStringList> commands = {{u"list"_qs, u"Demo.vbg"_qs},
+                                       {u"indent"_qs, u"--check"_qs, u"Demo.vbg"_qs},
+                                       {u"unnumber"_qs, u"--check"_qs, u"Loja/Loja.vbp"_qs},
+                                       {u"find"_qs, u"Sub"_qs, u"Loja"_qs}};
+  QList<Result> before;
+  for (const QStringList& command : commands)
+    before << tool.run(command, copy.path({}));
+  const QString project = copy.path(u"Loja/Loja.vbp"_qs);
+  writeBytes(project, readBytes(project) + "RelatedDoc=..\\Manual.doc\r\nResFile32=\"Loja.RES\"\r\n");
+  for (qsizetype i = 0; i < commands.size(); ++i) {
+    const Result result = tool.run(commands[i], copy.path({}));
+    EXPECT_EQ(result.code, before[i].code) << commands[i].join(u' ').toStdString();
+    EXPECT_EQ(result.out, before[i].out) << commands[i].join(u' ').toStdString();
+    EXPECT_TRUE(result.err.contains(u"warning: file not found: ..\\Manual.doc (it holds no code)"_qs) &&
+                result.err.contains(u"warning: file not found: Loja.RES (it holds no code)"_qs))
+        << result.err.toStdString();
+  }
 }
 
 TEST(Encoding, AUtf8ModuleIsNamedAndUtf8ReadsAndWritesItByteForByte) {

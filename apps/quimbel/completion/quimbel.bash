@@ -17,7 +17,7 @@ _quimbel_files() {
 
 _quimbel() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list find number unnumber indent numindent config tasks favorites lsp"
+  local commands="list find number unnumber indent numindent config tasks favorites lsp filter"
   local command="" i
   for ((i = 1; i < COMP_CWORD; i++)); do
     if [[ " $commands " == *" ${COMP_WORDS[i]} "* ]]; then
@@ -45,6 +45,7 @@ _quimbel() {
     tasks) options="--json --help" ;;
     favorites) options="--json --help" ;;
     lsp) options="--stdio --help" ;;
+    filter) options="--stdin-filename --encoding --help" ;;
   esac
 
   case $prev in
@@ -60,6 +61,10 @@ _quimbel() {
   esac
   if [[ $cur == -* || $command == lsp ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  elif [[ $command == filter ]]; then
+    # The mode, once; no files: git gives the content on standard input.
+    [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" "@(clean|smudge|process)" "* ]] ||
+      COMPREPLY=($(compgen -W "clean smudge process" -- "$cur"))
   elif [[ $command == tasks && $prev == *.[vV][bB][pP] ]]; then
     COMPREPLY=($(compgen -W "add done undone remove" -- "$cur"))
   elif [[ $command == tasks || $command == favorites ]]; then

@@ -34,6 +34,11 @@ enum class ComponentKind : quint8 {
 /// The key that introduces the kind's entries: "Module", "RelatedDoc", "ResFile32" ...
 QString componentKey(ComponentKind kind);
 
+/// Whether the kind's files hold code: every kind but related documents and resource files.
+constexpr bool holdsCode(ComponentKind kind) {
+  return kind != ComponentKind::RelatedDocument && kind != ComponentKind::ResourceFile;
+}
+
 struct ProjectComponent {
   ComponentKind kind = ComponentKind::Module;
   QString name;  // Module and Class entries only

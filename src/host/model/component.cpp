@@ -163,7 +163,8 @@ void ComponentImpl::load(const QByteArray* contents) {
   adopt(bytes, m_filePath);
   m_stamp = std::move(stamp);
   if (m_name.isEmpty()) m_name = QFileInfo(m_filePath).completeBaseName();
-  loadBinary();
+  // Contents given stand for a file that may not be on disk: the binary file beside the path is not theirs.
+  if (!contents) loadBinary();
   m_changed = false;
 }
 

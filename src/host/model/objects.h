@@ -238,8 +238,9 @@ class ComponentImpl final : public ide::VBComponent, public std::enable_shared_f
   ide::Ref<ide::Window> DesignerWindow() override;
 
   /// Reads the component's file (module files, or nothing for binary documents), or takes `contents` as
-  /// what the file holds (an editor's text not saved yet; the file is not read). Throws ide::Error naming
-  /// the file and line for anything unreadable.
+  /// what the file holds (an editor's text not saved yet, a blob git filters; neither the file nor the
+  /// form's binary file beside it is read). Throws ide::Error naming the file and line for anything
+  /// unreadable.
   void load(const QByteArray* contents = nullptr);
   /// Sets up a new component of its type, named `name`.
   void create(const QString& name);
@@ -327,6 +328,7 @@ struct MissingFile {
   QString listedIn;  // the project or group file
   int line = 0;      // the entry's line there (1-based)
   QString entry;     // the path as the entry writes it
+  bool code = true;  // a project, or a file with code (not a related document or a resource file)
 };
 
 class ProjectImpl final : public ide::VBProject,

@@ -231,7 +231,7 @@ void ProjectImpl::load(const QString& fileName) {
       } catch (const ide::Error& error) {
         // The rest of the project loads without a missing file, as in the IDE; its entry stays.
         if (error.number() == ide::err::FileNotFound) {
-          m_missing.push_back({fileName, line, entries[i].path});
+          m_missing.push_back({fileName, line, entries[i].path, holdsCode(entries[i].kind)});
           m_entryMissing.push_back(true);
           continue;
         }

@@ -63,7 +63,7 @@ class VbeImpl final : public ide::VBE, public std::enable_shared_from_this<VbeIm
   std::shared_ptr<ProjectImpl> openProject(const QString& path);
   std::vector<std::shared_ptr<ProjectImpl>> openGroup(const QString& path);
   /// A module file opened alone, in a project of its own; with `contents`, the module is those bytes
-  /// rather than what the file holds.
+  /// rather than what the file holds, and nothing is read from disk.
   std::shared_ptr<ProjectImpl> openModuleFile(const QString& path, const QByteArray* contents = nullptr);
   std::shared_ptr<ProjectImpl> newProject(ide::ProjectType type = ide::ProjectType::StandardExe);
   /// Closes a project (its windows too); fires the project's removal.
