@@ -188,9 +188,9 @@ void Server::idle() {
   m_rewriter.release();
 }
 
-void Server::framingError() {
-  m_sink(
-      errorResponse(QJsonValue::Null, {kParseError, QStringLiteral("a message without a Content-Length")}));
+void Server::framingError(const QString& why) {
+  m_sink(errorResponse(QJsonValue::Null,
+                       {kParseError, why + QStringLiteral("; skipped to the next Content-Length header")}));
 }
 
 void Server::handle(QByteArrayView body) {
@@ -802,11 +802,11 @@ int serve(int input, int output, const QString& version) {
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return 1;  // the client went away without exit
     reader.feed(QByteArrayView(buffer, count));
-    bool framingError = false;
+    QString framingError;
     while (!server.exited()) {
       const auto body = reader.next(&framingError);
-      if (framingError) {
-        server.framingError();
+      if (!framingError.isEmpty()) {
+        server.framingError(framingError);
         continue;
       }
       if (!body) break;

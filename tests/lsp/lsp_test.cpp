@@ -12,8 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -100,10 +102,6 @@ TEST(LanguageServer, LifeCycleAndBadInputAnswerWithTheProtocolsCodes) {
   EXPECT_EQ(errorCode(client.request(u"textDocument/hover"_qs)), lsp::kMethodNotFound);
   EXPECT_EQ(errorCode(client.request(u"textDocument/formatting"_qs, document(u"/nowhere.bas"_qs))),
             lsp::kInvalidParams);
-  for (const QByteArray& bad :
-       {QByteArray("{\"jsonrpc\": "), QByteArray("[1, 2]"), QByteArray("{\"id\": {}}")}) {
-    client.raw(bad);  // answered with id null; nothing else breaks
-  }
   client.raw("{bad");
   EXPECT_FALSE(client.server().exited());
   EXPECT_TRUE(client.result(u"shutdown"_qs).isNull());
@@ -116,25 +114,109 @@ TEST(LanguageServer, LifeCycleAndBadInputAnswerWithTheProtocolsCodes) {
   abrupt.start();
   abrupt.notify(u"exit"_qs, {});
   EXPECT_EQ(abrupt.server().exitCode(), 1);
+}
 
-  // Framing: a message cut anywhere comes out whole, once; a header without a length is dropped.
+QByteArray request(int id, const char* method) {
+  return lsp::frame(u"{\"jsonrpc\":\"2.0\",\"id\":%1,\"method\":\"%2\"}"_qs.arg(id).arg(method).toUtf8());
+}
+
+/// What a client sends wrongly, each followed by a request the server must still answer.
+struct BadInput {
+  const char* what;
+  QByteArray bytes;
+  QList<std::pair<QJsonValue, int>> answers;  // the id and error code of each answer it gets
+};
+
+std::vector<BadInput> badInputs() {
+  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"shutdown"})";
+  const std::pair<QJsonValue, int> parseError{QJsonValue::Null, lsp::kParseError};
+  return {
+      {"no Content-Length", "Content-Type: x\r\n\r\n" + body, {parseError}},
+      {"a length that is no number", "Content-Length: 4a\r\n\r\n" + body, {parseError}},
+      {"a negative length", "Content-Length: -46\r\n\r\n" + body, {parseError}},
+      {"a huge length", "Content-Length: 99999999999999999999999\r\n\r\n" + body, {parseError}},
+      {"two lengths", "Content-Length: 44\r\nContent-Length: 45\r\n\r\n" + body, {parseError}},
+      // The cut body is not JSON, and the rest of it is no header.
+      {"a length shorter than the body", "Content-Length: 5\r\n\r\n" + body, {parseError, parseError}},
+      {"lines that are no header", "hello\r\n{\"id\": 1}\r\n\r\n", {parseError}},
+      {"a header line that never ends", QByteArray(200'000, 'x'), {parseError}},
+      {"a header block that never ends", QByteArray("X-Y: z\r\n").repeated(20'000), {parseError}},
+      {"lines ended by LF alone", "Content-Length: 44\n\n" + body, {{7, lsp::kServerNotInitialized}}},
+      {"not JSON", lsp::frame("{\"jsonrpc\": "), {parseError}},
+      {"no object", lsp::frame("[1, 2]"), {{QJsonValue::Null, lsp::kInvalidRequest}}},
+      {"an id that is an object",
+       lsp::frame(R"({"id": {}, "method": "x"})"),
+       {{QJsonValue::Null, lsp::kInvalidRequest}}},
+      {"a response, which is let go", lsp::frame(R"({"jsonrpc":"2.0","id":9,"result":null})"), {}},
+  };
+}
+
+/// Runs `input` through the server as `quimbel lsp` does, from a file on standard input; the answers.
+std::vector<QJsonObject> serve(const QByteArray& input, int* exitCode) {
+  QTemporaryFile in, out;
+  EXPECT_TRUE(in.open() && out.open() && in.write(input) == input.size() && in.seek(0));
+  *exitCode = lsp::serve(int(in.handle()), int(out.handle()), u"test"_qs);
   lsp::MessageReader reader;
-  const QByteArray stream = "Content-Type: x\r\n\r\n" + lsp::frame(R"({"a":"é"})") + lsp::frame("{}");
-  bool framingError = false;
-  std::vector<QByteArray> bodies;
-  int errors = 0;
-  for (const char byte : stream) {
-    reader.feed(QByteArrayView(&byte, 1));
-    while (true) {
-      const auto body = reader.next(&framingError);
-      errors += framingError;
-      if (!body && !framingError) break;
-      if (body) bodies.push_back(*body);
-    }
+  out.seek(0);
+  reader.feed(out.readAll());
+  std::vector<QJsonObject> answers;
+  while (const auto body = reader.next())
+    answers.push_back(QJsonDocument::fromJson(*body).object());
+  return answers;
+}
+
+TEST(LanguageServer, BadInputIsAnsweredAndTheNextRequestsAreServed) {
+  for (const BadInput& bad : badInputs()) {
+    SCOPED_TRACE(bad.what);
+    int exitCode = -1;
+    const auto answers = serve(
+        bad.bytes + request(1, "initialize") + request(2, "shutdown") + lsp::frame(R"({"method":"exit"})"),
+        &exitCode);
+    QList<std::pair<QJsonValue, int>> expected = bad.answers;
+    expected << std::pair{QJsonValue(1), 0} << std::pair{QJsonValue(2), 0};
+    QList<std::pair<QJsonValue, int>> got;
+    for (const QJsonObject& answer : answers)
+      got << std::pair{answer.value(u"id"_qs), errorCode(answer)};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(exitCode, 0);
   }
-  EXPECT_EQ(errors, 1);
-  ASSERT_EQ(bodies.size(), 2u);
-  EXPECT_EQ(QJsonDocument::fromJson(bodies[0])[u"a"_qs], u"é"_qs);
+}
+
+// However the stream is cut into reads, and whatever bad input comes between them, every message comes out
+// whole, once, in order.
+TEST(LanguageServer, FramingDoesNotDependOnHowTheStreamIsCut) {
+  const std::vector<BadInput> bad = badInputs();
+  QRandomGenerator random(35);
+  for (int run = 0; run < 200; ++run) {
+    QByteArray stream;
+    QByteArrayList sent;
+    std::string parts;
+    for (int part = random.bounded(1, 8); part > 0; --part) {
+      if (random.bounded(2)) {
+        const BadInput& input = bad[size_t(random.bounded(int(bad.size())))];
+        stream += input.bytes;
+        parts += std::string(input.what) + ", ";
+        continue;
+      }
+      parts += "a message, ";
+      sent << u"{\"id\":%1,\"text\":\"é\"}"_qs.arg(run * 10 + part).toUtf8();
+      stream += lsp::frame(sent.back());
+    }
+    lsp::MessageReader reader;
+    QByteArrayList received;
+    QString error;
+    for (qsizetype at = 0; at < stream.size();) {
+      const qsizetype read = std::min(stream.size() - at, qsizetype(random.bounded(1, 70'000)));
+      reader.feed(QByteArrayView(stream).sliced(at, read));
+      at += read;
+      while (true) {
+        const auto body = reader.next(&error);
+        if (body && body->contains("\"text\"")) received << *body;
+        if (!body && error.isEmpty()) break;
+      }
+    }
+    ASSERT_EQ(received, sent) << parts;
+  }
 }
 
 TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
