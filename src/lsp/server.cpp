@@ -207,13 +207,26 @@ void Server::handle(QByteArrayView body) {
   const QJsonValue method = message.value(QLatin1StringView("method"));
   const QJsonValue id = message.value(QLatin1StringView("id"));
   const bool hasId = message.contains(QLatin1StringView("id"));
-  if (!document.isObject() || (!method.isString() && !hasId) ||
-      (hasId && !id.isString() && !id.isDouble() && !id.isNull())) {
-    m_sink(errorResponse(hasId && (id.isString() || id.isDouble()) ? id : QJsonValue::Null,
-                         {kInvalidRequest, QStringLiteral("not a JSON-RPC request or notification")}));
+  // A response (the server sends no requests, so none is awaited) is let go; whatever else is no request
+  // or notification is answered, so that a client never waits for the answer to a request it garbled.
+  if (hasId && !message.contains(QLatin1StringView("method")) &&
+      (message.contains(QLatin1StringView("result")) || message.contains(QLatin1StringView("error"))))
+    return;
+  QString wrong;
+  if (!document.isObject())
+    wrong = QStringLiteral("not a JSON object");
+  else if (hasId && !id.isString() && !id.isDouble() && !id.isNull())
+    wrong = QStringLiteral("the id is neither a number nor a string");
+  else if (method.isUndefined())
+    wrong = QStringLiteral("no method");
+  else if (!method.isString())
+    wrong = QStringLiteral("the method is not a string");
+  if (!wrong.isEmpty()) {
+    m_sink(
+        errorResponse(hasId && (id.isString() || id.isDouble()) ? id : QJsonValue::Null,
+                      {kInvalidRequest, QStringLiteral("not a JSON-RPC request or notification: ") + wrong}));
     return;
   }
-  if (!method.isString()) return;  // a response: the server sends no requests
   const QJsonValue params = message.value(QLatin1StringView("params"));
   if (hasId)
     request(id, method.toString(), params.toObject());

@@ -147,6 +147,10 @@ std::vector<BadInput> badInputs() {
       {"an id that is an object",
        lsp::frame(R"({"id": {}, "method": "x"})"),
        {{QJsonValue::Null, lsp::kInvalidRequest}}},
+      {"a request without a method", lsp::frame(R"({"jsonrpc":"2.0","id":8})"), {{8, lsp::kInvalidRequest}}},
+      {"a method that is no string",
+       lsp::frame(R"({"jsonrpc":"2.0","id":"a","method":5})"),
+       {{u"a"_qs, lsp::kInvalidRequest}}},
       {"a response, which is let go", lsp::frame(R"({"jsonrpc":"2.0","id":9,"result":null})"), {}},
   };
 }
