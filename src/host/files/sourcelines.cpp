@@ -153,7 +153,9 @@ LineEnd appendSourceLine(QByteArray& out, const SourceLine& line, const QString&
   }
   const LineEnd end = lineEndToWrite(line, previous);
   // Written in place: appending a view goes the long way through QByteArray::insert, once per line.
+  // A last line without an end has no bytes to copy, and no address for them.
   const QByteArrayView ending = lineEndBytes(end);
+  if (ending.isEmpty()) return end;
   const qsizetype at = out.size();
   out.resize(at + ending.size());
   std::memcpy(out.data() + at, ending.data(), size_t(ending.size()));
