@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -257,9 +258,49 @@ bool parseDigits(std::string_view text, long& value) {
   return true;
 }
 
-/// Removes our temporary files in `directory` that a process which has ended left behind (killed while
-/// saving). Those of older versions, which carry no process number, are removed once an hour old.
-void removeStaleTemporaries(const QByteArray& directory) {
+/// Removes a hidden file of ours; 0 or errno. One that is gone already (another run removed it) is no
+/// failure.
+int removeHidden(const QByteArray& path) {
+  if (const int error = injected(FileStep::Remove, QFile::decodeName(path))) return error;
+  return ::unlink(path.constData()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+QString cannotRemove(const QByteArray& path, int error) {
+  return QStringLiteral("Cannot remove %1: %2").arg(QFile::decodeName(path), reasonOf(error));
+}
+
+/// When process `pid` started, on the clock files are stamped with; none when that cannot be told.
+std::optional<qint64> processStart(long pid) {
+  QByteArray stat;
+  if (!readPath("/proc/" + QByteArray::number(qlonglong(pid)) + "/stat", stat)) return std::nullopt;
+  // The program's name, in parentheses, may hold anything; the start is the 20th field after it, in clock
+  // ticks since the machine started.
+  const qsizetype close = stat.lastIndexOf(')');
+  bool ok = false;
+  const qint64 ticks = close < 0 ? 0 : stat.mid(close + 2).split(' ').value(19).toLongLong(&ok);
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  if (!ok || hz <= 0) return std::nullopt;
+  timespec real{};
+  timespec sinceBoot{};
+  ::clock_gettime(CLOCK_REALTIME, &real);
+  ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
+  return nanoseconds(real) - nanoseconds(sinceBoot) + ticks * (kSecond / hz);
+}
+
+/// Whether the process numbered `pid`, which named a hidden file at `named` (naming a file, by a link or a
+/// rename, sets its change time), has ended: no process has the number, or the one that has it started
+/// after that (with a second's margin: the start is known to a clock tick).
+bool ownerEnded(long pid, qint64 named) {
+  if (pid <= 0 || pid == ::getpid()) return false;
+  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return true;
+  const std::optional<qint64> started = processStart(pid);
+  return started && *started > named + kSecond;
+}
+
+/// Removes our hidden files in `directory` that a process which has ended left behind (killed while
+/// saving, or a removal that failed); what cannot be removed goes to `notRemoved`. Those of older
+/// versions, which carry no process number, are removed once an hour old.
+void removeStaleIn(const QByteArray& directory, QStringList& notRemoved) {
   DIR* dir = ::opendir(directory.constData());
   if (!dir) return;
   const qint64 hourAgo = now() - 3600 * kSecond;
@@ -271,16 +312,16 @@ void removeStaleTemporaries(const QByteArray& directory) {
     const size_t mark = head.rfind(".quimbel");
     if (mark == std::string_view::npos || mark == 0) continue;
     const std::string_view rest = head.substr(mark + 8);
-    bool stale = false;
+    struct stat status {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+      continue;
     long pid = 0;
-    if (rest.empty()) {
-      struct stat status {};
-      stale = ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-              S_ISREG(status.st_mode) && nanoseconds(status.st_mtim) < hourAgo;
-    } else if (rest.front() == '-' && parseDigits(rest.substr(1), pid) && pid != ::getpid()) {
-      stale = ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-    }
-    if (stale) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    const bool stale = rest.empty() ? nanoseconds(status.st_mtim) < hourAgo
+                                    : rest.front() == '-' && parseDigits(rest.substr(1), pid) &&
+                                          ownerEnded(pid, nanoseconds(status.st_ctim));
+    if (!stale) continue;
+    const QByteArray path = directory + '/' + entry->d_name;
+    if (const int error = removeHidden(path)) notRemoved << cannotRemove(path, error);
   }
   ::closedir(dir);
 }
@@ -415,6 +456,18 @@ void setFileFaultHook(std::function<int(FileStep, const QString&)> hook) {
   faultHook() = std::move(hook);
 }
 
+QStringList removeStaleCopies(const QStringList& files) {
+  std::set<QByteArray> directories;
+  for (const QString& file : files) {
+    const QByteArray target = finalTarget(QFile::encodeName(file));
+    if (!target.isEmpty()) directories.insert(directoryOf(target));
+  }
+  QStringList notRemoved;
+  for (const QByteArray& directory : directories)
+    removeStaleIn(directory, notRemoved);
+  return notRemoved;
+}
+
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
   FileWriteBatch batch;
   batch.add({path, bytes, std::nullopt});
@@ -437,9 +490,16 @@ struct Pending {
   QByteArray temporary;  // the new content's hidden name (empty while unnamed)
   QByteArray backup;     // a link to the old file while the batch replaces
   int descriptor = -1;
-  bool replaced = false;  // holds its new content
-  FileStamp stamp;        // of the new content
+  bool replaced = false;   // holds its new content
+  FileStamp stamp;         // of the new content
+  QStringList notRemoved;  // hidden files of its own that could not be removed
 };
+
+void dropBackup(Pending& file) {
+  if (file.backup.isEmpty()) return;
+  const QByteArray backup = std::exchange(file.backup, {});
+  if (const int error = removeHidden(backup)) file.notRemoved << cannotRemove(backup, error);
+}
 
 /// Whether the user may not write the file: read-only by its mode (which binds even root, as the
 /// read-only attribute does on Windows), or by its permissions.
@@ -462,7 +522,9 @@ int takeOver(int descriptor, const Pending& file, const struct stat& old, mode_t
 
 void closeTemporary(Pending& file) {
   if (file.descriptor >= 0) ::close(std::exchange(file.descriptor, -1));
-  if (!file.temporary.isEmpty()) ::unlink(std::exchange(file.temporary, {}).constData());
+  if (file.temporary.isEmpty()) return;
+  const QByteArray temporary = std::exchange(file.temporary, {});
+  if (const int error = removeHidden(temporary)) file.notRemoved << cannotRemove(temporary, error);
 }
 
 /// Writes the new content of `file` to a temporary file beside its target (or, for a file rewritten in
@@ -554,7 +616,7 @@ int replace(Pending& file) {
   }
   if (::rename(file.temporary.constData(), file.target.constData()) != 0) {
     const int error = errno;
-    if (!file.backup.isEmpty()) ::unlink(std::exchange(file.backup, {}).constData());
+    dropBackup(file);
     return error;
   }
   file.temporary.clear();
@@ -576,8 +638,9 @@ int restore(Pending& file) {
 
 struct FileWriteBatch::State {
   std::vector<Pending> files;
-  size_t staged = 0;   // files before this one are written to their temporary files
-  size_t flushed = 0;  // files before this one are on disk and closed
+  QStringList notRemoved;  // hidden files of other processes that could not be removed
+  size_t staged = 0;       // files before this one are written to their temporary files
+  size_t flushed = 0;      // files before this one are on disk and closed
   bool underWay = false;
   bool finished = false;
 
@@ -666,6 +729,13 @@ bool FileWriteBatch::empty() const {
   return m_state->finished || m_state->files.empty();
 }
 
+QStringList FileWriteBatch::leftBehind() const {
+  QStringList all = m_state->notRemoved;
+  for (const Pending& file : m_state->files)
+    all += file.notRemoved;
+  return all;
+}
+
 const FileStamp* FileWriteBatch::written(size_t i) const {
   return i < m_state->files.size() && m_state->files[i].replaced ? &m_state->files[i].stamp : nullptr;
 }
@@ -715,7 +785,7 @@ void FileWriteBatch::commit() {
   for (const Pending& file : files)
     directories.insert(directoryOf(file.target));
   for (const QByteArray& directory : directories)
-    removeStaleTemporaries(directory);
+    removeStaleIn(directory, state.notRemoved);
   // From here on a signal waits until every file is in place: that takes no longer than a few renames.
   state.stopIfInterrupted();
   state.replaceAll(directories);
@@ -745,7 +815,7 @@ void FileWriteBatch::State::replaceAll(const std::set<QByteArray>& directories) 
     }
     syncDirectories(directories);
     for (Pending& file : files)
-      if (!file.backup.isEmpty()) ::unlink(std::exchange(file.backup, {}).constData());
+      dropBackup(file);
     abandon();
     if (newText.isEmpty()) throw ide::Error(ide::err::PathFileAccessError, failure);
     QString description = failure +
@@ -757,7 +827,7 @@ void FileWriteBatch::State::replaceAll(const std::set<QByteArray>& directories) 
     throw SaveHalfDone(description + u'.', newText);
   }
   for (Pending& file : files)
-    if (!file.backup.isEmpty()) ::unlink(std::exchange(file.backup, {}).constData());
+    dropBackup(file);
 }
 
 }  // namespace fileio

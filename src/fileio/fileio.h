@@ -45,6 +45,13 @@ QByteArray readFileBytes(const QString& path, FileStamp* stamp = nullptr);
 /// Writes `bytes` to `path` as a batch of one file (see FileWriteBatch).
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+/// Removes the hidden copies (`.NAME.quimbel-PID-XXXXXX`) that saves left in the folders of `files` (those
+/// their links finally name) when their process could not: it was killed, or a removal failed. A copy is
+/// removed when no process has its number, or when the one that has it started after the copy was named
+/// (the number was used again); a copy of a process that runs is kept. Returns what could not be removed,
+/// one message each ("Cannot remove <copy>: <reason>").
+QStringList removeStaleCopies(const QStringList& files);
+
 /// A save that did not happen: files were changed, created or deleted by another program after they were
 /// read. Nothing was written. Error 75.
 class FilesChangedOnDisk : public ide::Error {
@@ -101,6 +108,9 @@ class FileWriteBatch {
   /// After commit(), successful or not: the stamp of the i-th file added, or null when it does not hold
   /// its new content.
   const FileStamp* written(size_t i) const;
+  /// After commit(), successful or not: the hidden files (temporaries, links to old files, copies left
+  /// by others) that could not be removed, one message each. The save is done or not as commit() said.
+  QStringList leftBehind() const;
 
  private:
   struct State;
@@ -112,6 +122,7 @@ enum class FileStep {
   Write,    // writing a temporary file (or taking the copy of a file rewritten in place)
   Replace,  // putting a new file in place
   Restore,  // putting an old file back after a failure
+  Remove,   // removing a hidden file (its path is given)
 };
 /// Called before each step with the target's path; a non-zero errno makes the step fail with it. For
 /// tests; null (the default) fails nothing.

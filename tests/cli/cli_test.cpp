@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -224,6 +225,31 @@ TEST(Rewriting, OnlyTheFilesOfTheScopeChangeAndOnlyInTheirCode) {
     EXPECT_FALSE(oldLines[i].startsWith("VERSION ")) << "line " << i + 1;
   }
   EXPECT_GT(changed, 10);
+}
+
+// A save killed after its renames leaves the old files' copies; a run that changes nothing removes those
+// of a process that has ended, beside every file it reads, and keeps those of one that runs.
+TEST(Rewriting, ARunThatChangesNothingRemovesWhatAKilledSaveLeft) {
+  ExampleCopy copy;
+  Tool tool;
+  ASSERT_EQ(tool.run({u"indent"_qs, copy.groupFile()}).code, 0);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const QStringList stale = {copy.path(u"Loja/.clsPedido.cls.quimbel-%1-AbCdEf"_qs.arg(ended)),
+                             copy.path(u"Utilitarios/.Utilitarios.vbp.quimbel-%1-XyZ012"_qs.arg(ended))};
+  const QString running = copy.path(u"Loja/.Loja.vbp.quimbel-%1-Run000"_qs.arg(::getpid()));
+  for (const QString& path : stale + QStringList{running})
+    writeBytes(path, "old text");
+  EXPECT_EQ(tool.run({u"indent"_qs, u"--check"_qs, copy.groupFile()}).code, 0);
+  EXPECT_TRUE(QFileInfo::exists(stale[0])) << "a check changes nothing on disk";
+  const auto before = copy.snapshot();
+  const Result result = tool.run({u"indent"_qs, copy.groupFile()});
+  EXPECT_EQ(result.code, 0) << result.err.toStdString();
+  for (const QString& path : stale)
+    EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(running));
+  EXPECT_EQ(copy.snapshot(), before);
 }
 
 TEST(Rewriting, AProcedureScopeTakesEveryKindOfAProperty) {

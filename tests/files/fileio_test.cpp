@@ -336,6 +336,64 @@ TEST(FileWriteBatchTest, ABatchOfMoreFilesThanMayBeOpenAtOnceIsWritten) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1500);
 }
 
+// Hidden copies that saves left beside a file: those of a process that ended go, those of one that runs
+// stay; a removal that fails is told, by removeStaleCopies and by a batch that could not remove its own.
+TEST(FileWriteBatchTest, StaleCopiesAreRemovedAndAFailedRemovalIsTold) {
+  QTemporaryDir dir;
+  const QString module = dir.filePath(u"Mod.bas"_qs);
+  writePlainFile(module, "old");
+  const pid_t ended = ::fork();  // a number no process has once it is reaped
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const pid_t running = ::fork();
+  if (running == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const auto copy = [&](pid_t pid, const char* suffix) {
+    return dir.filePath(u".Mod.bas.quimbel-%1-%2"_qs.arg(pid).arg(QLatin1StringView(suffix)));
+  };
+  // The second is old-style (no process number), and two hours old.
+  const QStringList gone = {copy(ended, "AAAAAA"), dir.filePath(u".Mod.bas.quimbel-BBBBBB"_qs)};
+  const QStringList kept = {copy(running, "CCCCCC"), copy(1, "DDDDDD"), copy(::getpid(), "EEEEEE"),
+                            dir.filePath(u".Mod.bas.quimbel-FFFFFF"_qs)};  // old-style, but recent
+  for (const QString& path : gone + kept)
+    writePlainFile(path, "x");
+  const timespec hoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+  ::utimensat(AT_FDCWD, QFile::encodeName(gone[1]).constData(), hoursAgo, 0);
+  ASSERT_TRUE(QDir().mkdir(copy(ended, "GGGGGG")));  // not a file of ours
+
+  const auto cannotRemove = [](const QString& path, int error) {
+    return u"Cannot remove %1: %2"_qs.arg(path, QString::fromLocal8Bit(std::strerror(error)));
+  };
+  setFileFaultHook([](FileStep step, const QString&) { return step == FileStep::Remove ? EPERM : 0; });
+  QStringList failed = removeStaleCopies({module});
+  failed.sort();
+  EXPECT_EQ(failed, (QStringList{cannotRemove(gone[0], EPERM), cannotRemove(gone[1], EPERM)}));
+  setFileFaultHook({});
+  EXPECT_TRUE(removeStaleCopies({module}).isEmpty());
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  for (const QString& path : gone)
+    EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  for (const QString& path : kept)
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+  EXPECT_TRUE(QFileInfo(copy(ended, "GGGGGG")).isDir());
+
+  // A batch whose link to the old file cannot be removed has saved all the same, and says what is left.
+  for (const QString& path : kept)
+    QFile::remove(path);
+  setFileFaultHook([](FileStep step, const QString&) { return step == FileStep::Remove ? EBUSY : 0; });
+  FileWriteBatch batch;
+  batch.add({module, "new", FileStamp::of(module)});
+  batch.commit();
+  setFileFaultHook({});
+  EXPECT_EQ(readPlainFile(module), QByteArray("new"));
+  const QStringList left = batch.leftBehind();
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(left[0], cannotRemove(dir.filePath(hiddenFiles(dir.path()).value(0)), EBUSY));
+}
+
 TEST(FileWriteBatchTest, ASignalWhileWritingLeavesNothingBehindAndAKilledSaveIsSweptNextTime) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     QTemporaryDir dir;
