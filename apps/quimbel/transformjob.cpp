@@ -518,15 +518,21 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
       leftBehind = true;
     }
   };
+  QHash<QString, QString> shownPaths;
+  for (const Walked& module : walked)
+    shownPaths.insert(module.component->filePath(), module.input->shownPath(*module.component));
   try {
     if (writeFailure) std::rethrow_exception(writeFailure);
     batch.commit();
   } catch (const fileio::FilesChangedOnDisk& error) {
     reportLeftBehind();
+    // Also when another program wrote a file while the others were being replaced: they are put back.
     for (const QString& path : error.changed)
-      printError(QStringLiteral("%1: changed by another program since it was read").arg(path));
+      printError(QStringLiteral("%1: changed by another program since it was read; kept as it is now")
+                     .arg(shownPaths.value(path, path)));
     for (const QString& path : error.deleted)
-      printError(QStringLiteral("%1: deleted by another program since it was read").arg(path));
+      printError(QStringLiteral("%1: deleted by another program since it was read; left deleted")
+                     .arg(shownPaths.value(path, path)));
     printError(QStringLiteral("nothing was written"));
     return kOutputError;
   } catch (const fileio::SaveHalfDone& error) {

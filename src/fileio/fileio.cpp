@@ -425,10 +425,12 @@ enum class OnDisk { AsRead, Changed, Deleted };
 /// when they can; the content decides when they cannot (the time changed but perhaps not the text, or
 /// the file was read in the same tick of the file system's clock as it was last changed, when a change
 /// right after the read would leave the time as it was).
-OnDisk compareWithDisk(const FileStamp& expected, const QByteArray& target) {
-  struct stat status {};
-  if (::stat(target.constData(), &status) != 0)
-    return errno == ENOENT && expected.exists ? OnDisk::Deleted : OnDisk::AsRead;
+/// `seen` is set to what the check found (its existence in `seenExists`).
+OnDisk compareWithDisk(const FileStamp& expected, const QByteArray& target, struct stat& seen,
+                       bool& seenExists) {
+  struct stat& status = seen;
+  seenExists = ::stat(target.constData(), &status) == 0;
+  if (!seenExists) return errno == ENOENT && expected.exists ? OnDisk::Deleted : OnDisk::AsRead;
   if (!expected.exists || status.st_size != expected.size) return OnDisk::Changed;
   // File systems that keep whole seconds (or two) have no fraction in their times.
   const qint64 tick = expected.modified % kSecond == 0 ? 2 * kSecond : 20'000'000;
@@ -490,10 +492,40 @@ struct Pending {
   QByteArray temporary;  // the new content's hidden name (empty while unnamed)
   QByteArray backup;     // a link to the old file while the batch replaces
   int descriptor = -1;
-  bool replaced = false;   // holds its new content
-  FileStamp stamp;         // of the new content
+  bool replaced = false;  // holds its new content
+  FileStamp stamp;        // of the new content
+  bool checked = false;   // found as read by commit(), which saw `seen` there (when `seenExists`)
+  bool seenExists = false;
+  struct stat seen {};
   QStringList notRemoved;  // hidden files of its own that could not be removed
 };
+
+// What replace() returns, besides an errno, for a file that another program changed or deleted after
+// commit() checked it.
+constexpr int kChangedSinceCheck = -1;
+constexpr int kDeletedSinceCheck = -2;
+
+bool sameTimes(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+/// Whether `now` is the file `seen` was: the same inode, size and modification time.
+bool sameFile(const struct stat& now, const struct stat& seen) {
+  return now.st_dev == seen.st_dev && now.st_ino == seen.st_ino && now.st_size == seen.st_size &&
+         sameTimes(now.st_mtim, seen.st_mtim);
+}
+
+/// 0 when the target is still what commit() checked, else kChangedSinceCheck or kDeletedSinceCheck.
+/// Its change time counts too: a write that puts the modification time back sets it.
+int changedSinceCheck(const Pending& file) {
+  if (!file.checked) return 0;
+  struct stat now {};
+  if (::stat(file.target.constData(), &now) != 0)
+    return errno == ENOENT && file.seenExists ? kDeletedSinceCheck : 0;  // else the rename says what fails
+  return file.seenExists && sameFile(now, file.seen) && sameTimes(now.st_ctim, file.seen.st_ctim)
+             ? 0
+             : kChangedSinceCheck;
+}
 
 void dropBackup(Pending& file) {
   if (file.backup.isEmpty()) return;
@@ -592,9 +624,12 @@ void stage(Pending& file, mode_t newFileMode) {
   if (full) failWrite(file.path, ENOSPC);
 }
 
-/// Puts the new content of `file` in place. 0 or errno.
+/// Puts the new content of `file` in place. 0, errno, or kChangedSinceCheck or kDeletedSinceCheck (then
+/// the file is as the other program left it, or marked replaced when it must be put back).
 int replace(Pending& file) {
   if (const int error = injected(FileStep::Replace, file.path)) return error;
+  // Checked again at the last moment: the check of the whole batch was some renames ago.
+  if (const int changed = changedSinceCheck(file)) return changed;
   if (file.inPlace) {
     file.stamp.taken = now();
     // Even a rewrite that fails may have written part of it: it is put back too.
@@ -609,12 +644,24 @@ int replace(Pending& file) {
                     RENAME_EXCHANGE) == 0) {
       file.backup = std::exchange(file.temporary, {});
       file.replaced = true;
+      // The swap is atomic, so what it took out tells for sure: a file that another program put there
+      // after the last check goes back.
+      struct stat swapped {};
+      if (file.checked && (::lstat(file.backup.constData(), &swapped) != 0 || !sameFile(swapped, file.seen)))
+        return kChangedSinceCheck;
       return 0;
     }
     file.backup = linkHidden(file.target, file.target.constData());
     if (file.backup.isEmpty() && !readPath(file.target, file.oldBytes)) return errno;
   }
-  if (::rename(file.temporary.constData(), file.target.constData()) != 0) {
+  // A new file that another program creates meanwhile is not replaced; where the file system cannot
+  // rename on that condition, the rename is a plain one.
+  const bool isNew = file.checked && !file.existed;
+  const int renamed = isNew ? ::renameat2(AT_FDCWD, file.temporary.constData(), AT_FDCWD,
+                                          file.target.constData(), RENAME_NOREPLACE)
+                            : -1;
+  if (renamed != 0 && isNew && errno == EEXIST) return kChangedSinceCheck;
+  if (renamed != 0 && ::rename(file.temporary.constData(), file.target.constData()) != 0) {
     const int error = errno;
     dropBackup(file);
     return error;
@@ -767,7 +814,10 @@ void FileWriteBatch::commit() {
   parallelFor(
       files.size(),
       [&](size_t i) {
-        if (files[i].expected) onDisk[i] = compareWithDisk(*files[i].expected, files[i].target);
+        Pending& file = files[i];
+        if (!file.expected) return;
+        onDisk[i] = compareWithDisk(*file.expected, file.target, file.seen, file.seenExists);
+        file.checked = true;
       },
       failures);
   QStringList changed;
@@ -798,7 +848,12 @@ void FileWriteBatch::State::replaceAll(const std::set<QByteArray>& directories) 
   for (size_t i = 0; i < files.size(); ++i) {
     const int error = replace(files[i]);
     if (!error) continue;
-    const QString failure = QStringLiteral("Cannot write %1: %2").arg(files[i].path, reasonOf(error));
+    const bool meddled = error == kChangedSinceCheck || error == kDeletedSinceCheck;
+    const QString failure =
+        meddled ? QStringLiteral("%1 was %2 by another program while it was being saved")
+                      .arg(files[i].path, error == kDeletedSinceCheck ? QStringLiteral("deleted")
+                                                                      : QStringLiteral("changed"))
+                : QStringLiteral("Cannot write %1: %2").arg(files[i].path, reasonOf(error));
     QStringList newText;
     QStringList where;
     for (size_t j = i + 1; j-- > 0;) {
@@ -817,6 +872,10 @@ void FileWriteBatch::State::replaceAll(const std::set<QByteArray>& directories) 
     for (Pending& file : files)
       dropBackup(file);
     abandon();
+    // Every file as it was: the other program's file is kept, as when the first check finds it.
+    if (newText.isEmpty() && meddled)
+      throw FilesChangedOnDisk(error == kChangedSinceCheck ? QStringList{files[i].path} : QStringList(),
+                               error == kDeletedSinceCheck ? QStringList{files[i].path} : QStringList());
     if (newText.isEmpty()) throw ide::Error(ide::err::PathFileAccessError, failure);
     QString description = failure +
                           QStringLiteral(". The files replaced before it could not all be put back: ") +

@@ -53,7 +53,8 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 QStringList removeStaleCopies(const QStringList& files);
 
 /// A save that did not happen: files were changed, created or deleted by another program after they were
-/// read. Nothing was written. Error 75.
+/// read (before the batch replaced them, or while it did: what it had replaced is put back). Nothing was
+/// written; the other program's files are kept. Error 75.
 class FilesChangedOnDisk : public ide::Error {
  public:
   FilesChangedOnDisk(QStringList changed, QStringList deleted);
@@ -75,7 +76,8 @@ class SaveHalfDone : public ide::Error {
 /// with the others in bounded groups (so that the number of open files does not grow with the batch), and
 /// gets a hidden name `.NAME.quimbel-PID-XXXXXX` once complete. commit() checks that no target was changed
 /// by another program since it was read, then renames each temporary over its target, keeping a link to
-/// the old file until all are in place: a rename that fails puts back those already replaced. A file the
+/// the old file until all are in place: a rename that fails puts back those already replaced, and so does
+/// a file found changed again just before its rename (another program wrote it after the check). A file the
 /// user may not write is refused; links are followed to the file they finally name; mode, owner and group
 /// are kept, and a file with several hard links (or one whose owner cannot be kept) is rewritten in place
 /// after a copy of its old content is taken. SIGINT, SIGTERM and SIGHUP that arrive while a batch is under

@@ -276,6 +276,66 @@ TEST(FileWriteBatchTest, AFileChangedOrDeletedSinceItWasReadIsNotReplaced) {
   }
 }
 
+// Another program writes a file after the batch has checked it, just before its rename (the fault hook
+// runs there): the file is kept as that program left it, and what the batch replaced before it goes back.
+TEST(FileWriteBatchTest, AFileChangedJustBeforeItsRenameIsKeptAndTheRestPutBack) {
+  const auto setTime = [](const QString& path, const struct stat& as) {
+    const timespec times[2] = {as.st_atim, as.st_mtim};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const QString&)> meddle;
+    QByteArray left;  // what the other program left (empty: it deleted the file)
+  } cases[] = {
+      {"rewritten, its time put back",
+       [&](const QString& path) {
+         struct stat before {};
+         ::stat(QFile::encodeName(path), &before);
+         writePlainFile(path, "OLD");
+         setTime(path, before);
+       },
+       "OLD"},
+      {"replaced by another file",
+       [](const QString& path) {
+         writePlainFile(path + u".new"_qs, "theirs");
+         ::rename(QFile::encodeName(path + u".new"_qs).constData(), QFile::encodeName(path).constData());
+       },
+       "theirs"},
+      {"created", [](const QString& path) { writePlainFile(path, "theirs"); }, "theirs"},
+      {"deleted", [](const QString& path) { QFile::remove(path); }, {}},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    std::vector<FileWriteBatch::File> files;
+    for (int i = 0; i < 4; ++i) {
+      const QString path = dir.filePath(u"Mod%1.bas"_qs.arg(i));
+      const bool created = c.what == std::string_view("created");
+      if (i != 2 || !created) writePlainFile(path, "old");  // else Mod2.bas is new
+      files.push_back({path, "new", FileStamp::of(path)});
+    }
+    const QString meddled = files[2].path;
+    setFileFaultHook([&](FileStep step, const QString& path) {
+      if (step == FileStep::Replace && path == meddled) c.meddle(path);
+      return 0;
+    });
+    FileWriteBatch batch;
+    batch.addAll(files);
+    try {
+      batch.commit();
+      ADD_FAILURE() << c.what << ": replaced";
+    } catch (const FilesChangedOnDisk& error) {
+      EXPECT_EQ(error.changed, c.left.isEmpty() ? QStringList() : QStringList{meddled}) << c.what;
+      EXPECT_EQ(error.deleted, c.left.isEmpty() ? QStringList{meddled} : QStringList()) << c.what;
+    }
+    setFileFaultHook({});
+    for (int i : {0, 1, 3})
+      EXPECT_EQ(readPlainFile(files[size_t(i)].path), QByteArray("old")) << c.what << i;
+    EXPECT_EQ(readPlainFile(meddled), c.left.isEmpty() ? QByteArray("<unreadable>") : c.left) << c.what;
+    EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty()) << c.what;
+  }
+}
+
 // Child processes: a low limit of open files, and signals that arrive while a batch writes.
 int g_ready = -1;  // the child's end of the pipe that tells the parent to act
 int g_acted = -1;  // the child's end of the pipe on which the parent says it has acted
