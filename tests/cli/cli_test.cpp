@@ -391,6 +391,11 @@ TEST(MessyInput, MissingFilesAreNamedAndWhatIsNotVb6CodeOrOutputThatFailsIsRefus
   ASSERT_TRUE(QFile::link(u"/dev/zero"_qs, dir.filePath(u"Zero.bas"_qs)));
   writeBytes(dir.filePath(u"Leiame.txt"_qs), "Attribute VB_Name = \"Leiame\"\r\n");
   writeBytes(dir.filePath(u"Pasta.vbp"_qs), "Type=Exe\r\nModule=modPasta; PASTA.bas\r\n");
+  writeBytes(dir.filePath(u"Grupo.vbg"_qs),
+             "VBGROUP 5.0\r\nStartupProject=Entrada.vbp\r\nProject=grupo.vbg\r\n");
+  writeBytes(dir.filePath(u"Grupos.vbg"_qs), "VBGROUP 5.0\r\nProject=Grupo.vbg\r\n");
+  writeBytes(dir.filePath(u"Nulo.bas"_qs), QByteArray("Attribute VB_Name = \"Nulo\"\r\nx = \"\0\"\r\n", 37));
+  writeBytes(dir.filePath(u"Nulo.vbp"_qs), "Type=Exe\r\nModule=Nulo; Nulo.bas\r\n");
   const std::tuple<const char*, int, const char*> runs[] = {
       {"list Entrada.vbp > /dev/full", 4, "write error: No space left on device"},
       {"indent --diff Entrada.vbp >&-", 4, "write error: Bad file descriptor"},
@@ -401,7 +406,13 @@ TEST(MessyInput, MissingFilesAreNamedAndWhatIsNotVb6CodeOrOutputThatFailsIsRefus
       {"number --check Pasta.bas", 3, "Pasta.bas: no project or module files in this folder"},
       {"number Pasta.vbp", 3, "Pasta.vbp, line 2: Cannot read"},
       {"list Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"},
-      {"number Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"}};
+      {"number Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"},
+      {"list Grupo.vbg", 3, "quimbel: Grupo.vbg, line 3: the group lists itself"},
+      {"find x Grupo.vbg", 3, "quimbel: Grupo.vbg, line 3: the group lists itself"},
+      {"list Grupos.vbg", 3, "Grupo.vbg, line 1: a project group, not a project"},
+      {"list Nulo.bas", 3, "quimbel: Nulo.bas, line 2: "},
+      {"find x Nulo.bas", 3, "quimbel: Nulo.bas, line 2: "},
+      {"find x ./Nulo.vbp", 3, "quimbel: Nulo.bas, line 2: "}};
   Tool tool;
   for (const auto& [arguments, code, message] : runs) {
     const Result result = tool.shell(arguments, dir.path());
