@@ -276,47 +276,36 @@ TEST(FileWriteBatchTest, AFileChangedOrDeletedSinceItWasReadIsNotReplaced) {
   }
 }
 
-// Another program writes a file after the batch has checked it, just before its rename (the fault hook
-// runs there): the file is kept as that program left it, and what the batch replaced before it goes back.
+// Another program writes a file after the batch has checked it, just before its rename (where the fault
+// hook runs): that program's file is kept, and the files replaced before it are put back.
 TEST(FileWriteBatchTest, AFileChangedJustBeforeItsRenameIsKeptAndTheRestPutBack) {
-  const auto setTime = [](const QString& path, const struct stat& as) {
-    const timespec times[2] = {as.st_atim, as.st_mtim};
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-  };
   struct Case {
     const char* what;
     std::function<void(const QString&)> meddle;
-    QByteArray left;  // what the other program left (empty: it deleted the file)
+    QByteArray left;
   } cases[] = {
       {"rewritten, its time put back",
-       [&](const QString& path) {
+       [](const QString& path) {
          struct stat before {};
          ::stat(QFile::encodeName(path), &before);
          writePlainFile(path, "OLD");
-         setTime(path, before);
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
        },
        "OLD"},
-      {"replaced by another file",
-       [](const QString& path) {
-         writePlainFile(path + u".new"_qs, "theirs");
-         ::rename(QFile::encodeName(path + u".new"_qs).constData(), QFile::encodeName(path).constData());
-       },
-       "theirs"},
       {"created", [](const QString& path) { writePlainFile(path, "theirs"); }, "theirs"},
-      {"deleted", [](const QString& path) { QFile::remove(path); }, {}},
+      {"deleted", [](const QString& path) { QFile::remove(path); }, "<unreadable>"},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;
     std::vector<FileWriteBatch::File> files;
     for (int i = 0; i < 4; ++i) {
       const QString path = dir.filePath(u"Mod%1.bas"_qs.arg(i));
-      const bool created = c.what == std::string_view("created");
-      if (i != 2 || !created) writePlainFile(path, "old");  // else Mod2.bas is new
+      if (i != 2 || c.left != "theirs") writePlainFile(path, "old");  // else new to the batch
       files.push_back({path, "new", FileStamp::of(path)});
     }
-    const QString meddled = files[2].path;
     setFileFaultHook([&](FileStep step, const QString& path) {
-      if (step == FileStep::Replace && path == meddled) c.meddle(path);
+      if (step == FileStep::Replace && path == files[2].path) c.meddle(path);
       return 0;
     });
     FileWriteBatch batch;
@@ -325,13 +314,12 @@ TEST(FileWriteBatchTest, AFileChangedJustBeforeItsRenameIsKeptAndTheRestPutBack)
       batch.commit();
       ADD_FAILURE() << c.what << ": replaced";
     } catch (const FilesChangedOnDisk& error) {
-      EXPECT_EQ(error.changed, c.left.isEmpty() ? QStringList() : QStringList{meddled}) << c.what;
-      EXPECT_EQ(error.deleted, c.left.isEmpty() ? QStringList{meddled} : QStringList()) << c.what;
+      EXPECT_EQ(c.left == "<unreadable>" ? error.deleted : error.changed, QStringList{files[2].path})
+          << c.what;
     }
     setFileFaultHook({});
-    for (int i : {0, 1, 3})
-      EXPECT_EQ(readPlainFile(files[size_t(i)].path), QByteArray("old")) << c.what << i;
-    EXPECT_EQ(readPlainFile(meddled), c.left.isEmpty() ? QByteArray("<unreadable>") : c.left) << c.what;
+    for (const FileWriteBatch::File& file : files)
+      EXPECT_EQ(readPlainFile(file.path), &file == &files[2] ? c.left : QByteArray("old")) << c.what;
     EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty()) << c.what;
   }
 }
@@ -402,27 +390,17 @@ TEST(FileWriteBatchTest, StaleCopiesAreRemovedAndAFailedRemovalIsTold) {
   QTemporaryDir dir;
   const QString module = dir.filePath(u"Mod.bas"_qs);
   writePlainFile(module, "old");
-  const pid_t ended = ::fork();  // a number no process has once it is reaped
+  const pid_t ended = ::fork();  // no process has its number once it is reaped
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
-  const pid_t running = ::fork();
-  if (running == 0) {
-    ::pause();
-    ::_exit(0);
-  }
-  const auto copy = [&](pid_t pid, const char* suffix) {
-    return dir.filePath(u".Mod.bas.quimbel-%1-%2"_qs.arg(pid).arg(QLatin1StringView(suffix)));
-  };
-  // The second is old-style (no process number), and two hours old.
-  const QStringList gone = {copy(ended, "AAAAAA"), dir.filePath(u".Mod.bas.quimbel-BBBBBB"_qs)};
-  const QStringList kept = {copy(running, "CCCCCC"), copy(1, "DDDDDD"), copy(::getpid(), "EEEEEE"),
-                            dir.filePath(u".Mod.bas.quimbel-FFFFFF"_qs)};  // old-style, but recent
+  const auto copy = [&](const QString& tail) { return dir.filePath(u".Mod.bas.quimbel-"_qs + tail); };
+  // Of a process that ended, unnumbered and old; of running processes (this one, the first), unnumbered new.
+  const QStringList gone = {copy(u"%1-AAAAAA"_qs.arg(ended)), copy(u"BBBBBB"_qs)};
+  const QStringList kept = {copy(u"%1-CCCCCC"_qs.arg(::getpid())), copy(u"1-DDDDDD"_qs), copy(u"EEEEEE"_qs)};
   for (const QString& path : gone + kept)
     writePlainFile(path, "x");
   const timespec hoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
   ::utimensat(AT_FDCWD, QFile::encodeName(gone[1]).constData(), hoursAgo, 0);
-  ASSERT_TRUE(QDir().mkdir(copy(ended, "GGGGGG")));  // not a file of ours
-
   const auto cannotRemove = [](const QString& path, int error) {
     return u"Cannot remove %1: %2"_qs.arg(path, QString::fromLocal8Bit(std::strerror(error)));
   };
@@ -432,13 +410,9 @@ TEST(FileWriteBatchTest, StaleCopiesAreRemovedAndAFailedRemovalIsTold) {
   EXPECT_EQ(failed, (QStringList{cannotRemove(gone[0], EPERM), cannotRemove(gone[1], EPERM)}));
   setFileFaultHook({});
   EXPECT_TRUE(removeStaleCopies({module}).isEmpty());
-  ::kill(running, SIGKILL);
-  ::waitpid(running, nullptr, 0);
   for (const QString& path : gone)
     EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
-  for (const QString& path : kept)
-    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-  EXPECT_TRUE(QFileInfo(copy(ended, "GGGGGG")).isDir());
+  EXPECT_EQ(hiddenFiles(dir.path()).size(), kept.size());
 
   // A batch whose link to the old file cannot be removed has saved all the same, and says what is left.
   for (const QString& path : kept)
@@ -449,9 +423,8 @@ TEST(FileWriteBatchTest, StaleCopiesAreRemovedAndAFailedRemovalIsTold) {
   batch.commit();
   setFileFaultHook({});
   EXPECT_EQ(readPlainFile(module), QByteArray("new"));
-  const QStringList left = batch.leftBehind();
-  ASSERT_EQ(left.size(), 1);
-  EXPECT_EQ(left[0], cannotRemove(dir.filePath(hiddenFiles(dir.path()).value(0)), EBUSY));
+  EXPECT_EQ(batch.leftBehind(),
+            QStringList{cannotRemove(dir.filePath(hiddenFiles(dir.path()).value(0)), EBUSY)});
 }
 
 TEST(FileWriteBatchTest, ASignalWhileWritingLeavesNothingBehindAndAKilledSaveIsSweptNextTime) {

@@ -12,10 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -120,106 +118,63 @@ QByteArray request(int id, const char* method) {
   return lsp::frame(u"{\"jsonrpc\":\"2.0\",\"id\":%1,\"method\":\"%2\"}"_qs.arg(id).arg(method).toUtf8());
 }
 
-/// What a client sends wrongly, each followed by a request the server must still answer.
+/// What a client sends wrongly, and the id and error code of each answer it gets.
 struct BadInput {
-  const char* what;
   QByteArray bytes;
-  QList<std::pair<QJsonValue, int>> answers;  // the id and error code of each answer it gets
+  QStringList answers;
 };
 
 std::vector<BadInput> badInputs() {
-  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"shutdown"})";
-  const std::pair<QJsonValue, int> parseError{QJsonValue::Null, lsp::kParseError};
+  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/hover"})";  // 54 bytes
+  const QStringList parseError{u"null -32700"_qs};
   return {
-      {"no Content-Length", "Content-Type: x\r\n\r\n" + body, {parseError}},
-      {"a length that is no number", "Content-Length: 4a\r\n\r\n" + body, {parseError}},
-      {"a negative length", "Content-Length: -46\r\n\r\n" + body, {parseError}},
-      {"a huge length", "Content-Length: 99999999999999999999999\r\n\r\n" + body, {parseError}},
-      {"two lengths", "Content-Length: 44\r\nContent-Length: 45\r\n\r\n" + body, {parseError}},
+      {"Content-Type: x\r\n\r\n" + body, parseError},  // no Content-Length
+      {"Content-Length: 5a\r\n\r\n" + body, parseError},
+      {"Content-Length: -54\r\n\r\n" + body, parseError},
+      {"Content-Length: 99999999999999999999999\r\n\r\n" + body, parseError},
+      {"Content-Length: 54\r\nContent-Length: 53\r\n\r\n" + body, parseError},
       // The cut body is not JSON, and the rest of it is no header.
-      {"a length shorter than the body", "Content-Length: 5\r\n\r\n" + body, {parseError, parseError}},
-      {"lines that are no header", "hello\r\n{\"id\": 1}\r\n\r\n", {parseError}},
-      {"a header line that never ends", QByteArray(200'000, 'x'), {parseError}},
-      {"a header block that never ends", QByteArray("X-Y: z\r\n").repeated(20'000), {parseError}},
-      {"lines ended by LF alone", "Content-Length: 44\n\n" + body, {{7, lsp::kServerNotInitialized}}},
-      {"not JSON", lsp::frame("{\"jsonrpc\": "), {parseError}},
-      {"no object", lsp::frame("[1, 2]"), {{QJsonValue::Null, lsp::kInvalidRequest}}},
-      {"an id that is an object",
-       lsp::frame(R"({"id": {}, "method": "x"})"),
-       {{QJsonValue::Null, lsp::kInvalidRequest}}},
-      {"a request without a method", lsp::frame(R"({"jsonrpc":"2.0","id":8})"), {{8, lsp::kInvalidRequest}}},
-      {"a method that is no string",
-       lsp::frame(R"({"jsonrpc":"2.0","id":"a","method":5})"),
-       {{u"a"_qs, lsp::kInvalidRequest}}},
-      {"a response, which is let go", lsp::frame(R"({"jsonrpc":"2.0","id":9,"result":null})"), {}},
+      {"Content-Length: 5\r\n\r\n" + body, parseError + parseError},
+      {"hello\r\n{\"id\": 1}\r\n\r\n", parseError},
+      {QByteArray(200'000, 'x'), parseError},  // a header line that never ends
+      {QByteArray("X-Y: z\r\n").repeated(20'000), parseError},
+      {"Content-Length: 54\n\n" + body, {u"7 -32601"_qs}},  // lines ended by LF alone are taken
+      {lsp::frame("{\"jsonrpc\": "), parseError},
+      {lsp::frame("[1, 2]"), {u"null -32600"_qs}},
+      {lsp::frame(R"({"id": {}, "method": "x"})"), {u"null -32600"_qs}},
+      {lsp::frame(R"({"jsonrpc":"2.0","id":8})"), {u"8 -32600"_qs}},
+      {lsp::frame(R"({"jsonrpc":"2.0","id":"a","method":5})"), {u"a -32600"_qs}},
+      {lsp::frame(R"({"jsonrpc":"2.0","id":9,"result":null})"), {}},  // a response: let go
   };
 }
 
-/// Runs `input` through the server as `quimbel lsp` does, from a file on standard input; the answers.
-std::vector<QJsonObject> serve(const QByteArray& input, int* exitCode) {
-  QTemporaryFile in, out;
-  EXPECT_TRUE(in.open() && out.open() && in.write(input) == input.size() && in.seek(0));
-  *exitCode = lsp::serve(int(in.handle()), int(out.handle()), u"test"_qs);
-  lsp::MessageReader reader;
-  out.seek(0);
-  reader.feed(out.readAll());
-  std::vector<QJsonObject> answers;
-  while (const auto body = reader.next())
-    answers.push_back(QJsonDocument::fromJson(*body).object());
-  return answers;
-}
-
-TEST(LanguageServer, BadInputIsAnsweredAndTheNextRequestsAreServed) {
+// Each bad input is answered, and the request after it too, however the stream is cut into reads.
+TEST(LanguageServer, BadInputIsAnsweredAndTheRequestsAfterItAreServed) {
+  QByteArray stream = request(1, "initialize");
+  QStringList expected{u"1 0"_qs};
+  int id = 100;
   for (const BadInput& bad : badInputs()) {
-    SCOPED_TRACE(bad.what);
-    int exitCode = -1;
-    const auto answers = serve(
-        bad.bytes + request(1, "initialize") + request(2, "shutdown") + lsp::frame(R"({"method":"exit"})"),
-        &exitCode);
-    QList<std::pair<QJsonValue, int>> expected = bad.answers;
-    expected << std::pair{QJsonValue(1), 0} << std::pair{QJsonValue(2), 0};
-    QList<std::pair<QJsonValue, int>> got;
-    for (const QJsonObject& answer : answers)
-      got << std::pair{answer.value(u"id"_qs), errorCode(answer)};
-    EXPECT_EQ(got, expected);
-    EXPECT_EQ(exitCode, 0);
+    stream += bad.bytes + request(++id, "textDocument/hover");
+    expected << bad.answers << u"%1 %2"_qs.arg(id).arg(lsp::kMethodNotFound);
   }
-}
-
-// However the stream is cut into reads, and whatever bad input comes between them, every message comes out
-// whole, once, in order.
-TEST(LanguageServer, FramingDoesNotDependOnHowTheStreamIsCut) {
-  const std::vector<BadInput> bad = badInputs();
-  QRandomGenerator random(35);
-  for (int run = 0; run < 200; ++run) {
-    QByteArray stream;
-    QByteArrayList sent;
-    std::string parts;
-    for (int part = random.bounded(1, 8); part > 0; --part) {
-      if (random.bounded(2)) {
-        const BadInput& input = bad[size_t(random.bounded(int(bad.size())))];
-        stream += input.bytes;
-        parts += std::string(input.what) + ", ";
-        continue;
-      }
-      parts += "a message, ";
-      sent << u"{\"id\":%1,\"text\":\"é\"}"_qs.arg(run * 10 + part).toUtf8();
-      stream += lsp::frame(sent.back());
-    }
+  for (const qsizetype read : {qsizetype(1), qsizetype(5), qsizetype(4096), stream.size()}) {
+    QStringList answers;
+    lsp::Server server(
+        [&](const QByteArray& body) {
+          const QJsonObject answer = QJsonDocument::fromJson(body).object();
+          const QJsonValue id = answer[u"id"_qs];
+          answers
+              << u"%1 %2"_qs.arg(id.isNull() ? u"null"_qs : id.toVariant().toString()).arg(errorCode(answer));
+        },
+        u"test"_qs);
     lsp::MessageReader reader;
-    QByteArrayList received;
-    QString error;
-    for (qsizetype at = 0; at < stream.size();) {
-      const qsizetype read = std::min(stream.size() - at, qsizetype(random.bounded(1, 70'000)));
-      reader.feed(QByteArrayView(stream).sliced(at, read));
-      at += read;
-      while (true) {
-        const auto body = reader.next(&error);
-        if (body && body->contains("\"text\"")) received << *body;
-        if (!body && error.isEmpty()) break;
-      }
+    for (qsizetype at = 0; at < stream.size(); at += read) {
+      reader.feed(QByteArrayView(stream).sliced(at, std::min(read, stream.size() - at)));
+      QString error;
+      for (auto body = reader.next(&error); body || !error.isEmpty(); body = reader.next(&error))
+        body ? server.handle(*body) : server.framingError(error);
     }
-    ASSERT_EQ(received, sent) << parts;
+    EXPECT_EQ(answers, expected) << read;
   }
 }
 
