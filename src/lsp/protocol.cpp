@@ -30,6 +30,51 @@ bool isContentLength(QByteArrayView bytes) {
          QByteArrayView(bytes).compare(kContentLength, Qt::CaseInsensitive) == 0;
 }
 
+enum class Match { No, Yes, NeedMore };
+
+/// Whether `bytes` start with a Content-Length header line: the name, a colon, digits and a line end, with
+/// blanks between. No JSON text holds one (the name only inside a string, and a string no line end), so
+/// one found in a body that was cut short or ran on is the next message's; `NeedMore` when the bytes end
+/// before that can be told.
+Match headerLineAt(QByteArrayView bytes) {
+  constexpr qsizetype kLongest = 64;  // a line that runs on past this is no header of ours
+  const qsizetype name = std::min(bytes.size(), kContentLength.size());
+  if (bytes.first(name).compare(kContentLength.first(name), Qt::CaseInsensitive) != 0) return Match::No;
+  enum { BeforeColon, AfterColon, Digits, AfterDigits, AfterCr } part = BeforeColon;
+  for (qsizetype i = name; i < std::min(bytes.size(), kLongest); ++i) {
+    const char c = bytes[i];
+    if (c == '\n') return part >= Digits ? Match::Yes : Match::No;
+    if (part == AfterCr) return Match::No;
+    if (c == '\r' && part >= Digits)
+      part = AfterCr;
+    else if (c == ' ' || c == '\t')
+      part = part == Digits ? AfterDigits : part;
+    else if (c == ':' && part == BeforeColon)
+      part = AfterColon;
+    else if (c >= '0' && c <= '9' && (part == AfterColon || part == Digits))
+      part = Digits;
+    else
+      return Match::No;
+  }
+  return bytes.size() >= kLongest ? Match::No : Match::NeedMore;
+}
+
+/// Where a Content-Length header line starts in `bytes`, at `from` or after and before `to`, or -1; then
+/// `resume` is where to search again once more bytes have come.
+qsizetype findHeader(QByteArrayView bytes, qsizetype from, qsizetype to, qsizetype& resume) {
+  for (qsizetype at = from; at < to; ++at) {
+    if ((bytes[at] | 0x20) != 'c') continue;
+    const Match match = headerLineAt(bytes.sliced(at));
+    if (match == Match::Yes) return at;
+    if (match == Match::NeedMore) {
+      resume = at;
+      return -1;
+    }
+  }
+  resume = std::max(from, to);
+  return -1;
+}
+
 /// The start of `bytes` as a message can show it.
 QString excerpt(QByteArrayView bytes) {
   constexpr qsizetype kShown = 40;
@@ -95,7 +140,17 @@ std::optional<QByteArray> MessageReader::next(QString* framingError) {
   while (true) {
     switch (m_mode) {
       case Mode::Body: {
-        if (m_buffer.size() - m_start < m_length) return std::nullopt;
+        // A header inside the body: its length was longer than the message, which ends there.
+        const qsizetype end = m_start + qsizetype(m_length);
+        qsizetype resume = 0;
+        const qsizetype header = findHeader(m_buffer, m_scanned, std::min(end, m_buffer.size()), resume);
+        if (header >= 0) {
+          if (skipFrom(header, QStringLiteral("a Content-Length longer than its message"), framingError))
+            return std::nullopt;
+          continue;
+        }
+        m_scanned = resume;
+        if (m_buffer.size() < end || resume < end) return std::nullopt;
         QByteArray body = m_buffer.mid(m_start, m_length);
         startHeader(m_start + qsizetype(m_length));
         m_skipping = false;
@@ -103,17 +158,12 @@ std::optional<QByteArray> MessageReader::next(QString* framingError) {
       }
       case Mode::Skip: {
         // The next Content-Length header, wherever it starts: after a body cut short, the next header
-        // follows the rest of it on the same line. (JSON holds no such text outside its strings, and no
-        // line end inside them, so a header found this way is no part of a message.)
-        const qsizetype last = m_buffer.size() - kContentLength.size();
-        const char* bytes = m_buffer.constData();
-        qsizetype at = m_scanned;
-        while (at <= last && !((bytes[at] | 0x20) == 'c' &&
-                               isContentLength(QByteArrayView(bytes + at, kContentLength.size()))))
-          ++at;
-        if (at > last) {
+        // follows the rest of it on the same line.
+        qsizetype resume = 0;
+        const qsizetype at = findHeader(m_buffer, m_scanned, m_buffer.size(), resume);
+        if (at < 0) {
           // Dropped, but for what may be the start of a header cut by the read.
-          m_start = m_scanned = std::max(m_scanned, last + 1);
+          m_start = m_scanned = resume;
           return std::nullopt;
         }
         startHeader(at);

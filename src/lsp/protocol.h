@@ -33,8 +33,9 @@ struct Failure {
 /// Cuts a byte stream into the messages its headers frame. Bytes are fed as they arrive; each complete
 /// message body comes out once, and each byte is looked at a bounded number of times however the stream is
 /// cut. Lines may end with CR LF or LF alone. A header that frames no message (no usable Content-Length, a
-/// line that is no header, a header block over 64 KiB) is reported once, and the bytes up to the next
-/// Content-Length header are skipped: one bad message never stops the stream.
+/// line that is no header, a header block over 64 KiB, a length that runs into the next header) is
+/// reported once, and the bytes up to the next Content-Length header are skipped: one bad message never
+/// stops the stream.
 class MessageReader {
  public:
   void feed(QByteArrayView bytes);

@@ -3,6 +3,7 @@
 // group, and Neovim as a real client whose written file must hold what the command-line tool writes.
 #include "host/files/ansi.h"
 #include "lsp/server.h"
+#include "printers.h"
 #include "testproject.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,7 @@ std::vector<BadInput> badInputs() {
       {"Content-Length: 54\r\nContent-Length: 53\r\n\r\n" + body, parseError},
       // The cut body is not JSON, and the rest of it is no header.
       {"Content-Length: 5\r\n\r\n" + body, parseError + parseError},
+      {"Content-Length: 500\r\n\r\n" + body, parseError},  // the next header is found inside
       {"hello\r\n{\"id\": 1}\r\n\r\n", parseError},
       {QByteArray(200'000, 'x'), parseError},  // a header line that never ends
       {QByteArray("X-Y: z\r\n").repeated(20'000), parseError},
@@ -145,6 +147,9 @@ std::vector<BadInput> badInputs() {
       {lsp::frame(R"({"jsonrpc":"2.0","id":8})"), {u"8 -32600"_qs}},
       {lsp::frame(R"({"jsonrpc":"2.0","id":"a","method":5})"), {u"a -32600"_qs}},
       {lsp::frame(R"({"jsonrpc":"2.0","id":9,"result":null})"), {}},  // a response: let go
+      // Not bad at all: a header's text in a string is no header.
+      {lsp::frame(R"({"jsonrpc":"2.0","id":10,"method":"x","params":{"t":"Content-Length: 5\r\n\r\n"}})"),
+       {u"10 -32601"_qs}},
   };
 }
 
