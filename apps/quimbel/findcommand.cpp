@@ -74,6 +74,9 @@ struct Inputs {
           nameMissing(absolute, group.projectLine(int(i)), projects[i].path, true);
           continue;
         }
+        if (QFileInfo(projectFile) == QFileInfo(absolute))
+          ide::raise(ide::err::InvalidFileFormat,
+                     host::groupListsItself(file, int(group.projectLine(int(i))) + 1));
         addProject(projectFile);
       }
       return;
@@ -578,12 +581,13 @@ int runFind(const FindCommandOptions& options) {
         if (!options.json) scanned[i].rows = formatRows(modules[i], scanned[i], options.tsv);
       },
       failures);
-  for (const std::exception_ptr& failure : failures) {
-    if (!failure) continue;
+  for (size_t i = 0; i < failures.size(); ++i) {
+    if (!failures[i]) continue;
     try {
-      std::rethrow_exception(failure);
+      std::rethrow_exception(failures[i]);
     } catch (const ide::Error& error) {
-      printError(error.description());  // it names the file, and the line where there is one
+      // It names the file, and the line where there is one: the file as the other commands name it.
+      printError(QString(error.description()).replace(modules[i].path, modules[i].shownPath));
       return kInputError;
     }
   }

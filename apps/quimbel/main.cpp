@@ -405,10 +405,10 @@ static int runTool(int argc, char** argv) {
       "Exit codes: 0 done, 1 --check found changes (find: nothing found), 2 bad command line, 3 unreadable\n"
       "or invalid input, or code the command cannot rewrite (nothing is written then), 4 a file could not\n"
       "be written, is read-only or was changed by another program since it was read (what was on disk is\n"
-      "kept) or standard output failed, 5 files that a group or project lists are missing (each is named;\n"
-      "the rest was done, and a line on standard error tells its result), 6 a save failed half way and\n"
-      "could not be undone (the message names the files), 7 tasks or favorites: the project has no info\n"
-      "file, 8 the task named does not exist.",
+      "kept), a hidden copy beside a file could not be removed, or standard output failed, 5 files that\n"
+      "a group or project lists are missing (each is named; the rest was done, and a line on standard\n"
+      "error tells its result), 6 a save failed half way and could not be undone (the message names the\n"
+      "files), 7 tasks or favorites: the project has no info file, 8 the task named does not exist.",
       "quimbel"};
   parser.require_subcommand(1);
   parser.set_version_flag("--version", "quimbel " QUIMBEL_VERSION, "Print the version and exit");

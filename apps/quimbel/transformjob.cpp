@@ -253,6 +253,25 @@ codestyle::Resolver userResolver(const codestyle::CommandLine& commandLine) {
   return codestyle::Resolver(commandLine, &settings);
 }
 
+/// Removes the hidden copies that saves cut short left beside the files the run reads (a run that changes
+/// nothing would otherwise never remove them); false when one could not be removed, which is said.
+bool removeStaleCopies(const std::vector<Input>& inputs) {
+  const QDir here = QDir::current();
+  QStringList files;
+  for (const Input& input : inputs) {
+    files << input.file;
+    for (const auto& project : input.vbe->projects()) {
+      if (!project->FileName().isEmpty()) files << here.relativeFilePath(project->FileName());
+      for (const auto& component : project->components())
+        if (!component->filePath().isEmpty()) files << here.relativeFilePath(component->filePath());
+    }
+  }
+  const QStringList notRemoved = fileio::removeStaleCopies(files);
+  for (const QString& message : notRemoved)
+    printError(message);
+  return notRemoved.isEmpty();
+}
+
 }  // namespace
 
 std::vector<int> fileLinesOf(host::ComponentImpl& component) {
@@ -389,6 +408,9 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
     if (!openInput(*input.vbe, input.file, input.givenPaths)) return kInputError;
     missing += reportMissingFiles(*input.vbe);
   }
+  // Written or not, the files in place are the run's result: no copy of an earlier run stays beside them.
+  const bool writing = !options.check && !options.diff;
+  bool leftBehind = writing && !removeStaleCopies(inputs);
 
   // Each module once, however often it was named (directly, by several projects, through a link).
   std::vector<Walked> walked;
@@ -439,7 +461,6 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   std::vector<Report> reports;
   // Written as each module is done, so that a module's lines are freed as soon as its walk ends; put in
   // place together at the end, or not at all.
-  const bool writing = !options.check && !options.diff;
   host::SaveBatch batch;
   std::mutex batchMutex;
   std::exception_ptr writeFailure;
@@ -558,24 +579,42 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   }
 
   // All files are replaced together, once every one of them is written: a failure changes none.
+  const auto reportLeftBehind = [&] {
+    for (const QString& message : batch.files->leftBehind()) {
+      printError(message);
+      leftBehind = true;
+    }
+  };
+  QHash<QString, QString> shownPaths;
+  for (const Walked& module : walked)
+    shownPaths.insert(module.component->filePath(), module.input->shownPath(*module.component));
   try {
     if (writeFailure) std::rethrow_exception(writeFailure);
     batch.commit();
   } catch (const fileio::FilesChangedOnDisk& error) {
+    reportLeftBehind();
+    // Also when another program wrote a file while the others were being replaced: they are put back.
     for (const QString& path : error.changed)
-      printError(QStringLiteral("%1: changed by another program since it was read").arg(path));
+      printError(QStringLiteral("%1: changed by another program since it was read; kept as it is now")
+                     .arg(shownPaths.value(path, path)));
     for (const QString& path : error.deleted)
-      printError(QStringLiteral("%1: deleted by another program since it was read").arg(path));
+      printError(QStringLiteral("%1: deleted by another program since it was read; left deleted")
+                     .arg(shownPaths.value(path, path)));
     printError(QStringLiteral("nothing was written"));
     return kOutputError;
   } catch (const fileio::SaveHalfDone& error) {
+    reportLeftBehind();
     printError(error.description());
     return kPartlyWritten;
   } catch (const ide::Error& error) {
+    reportLeftBehind();
     printError(error.description());
     return kOutputError;
   }
+  reportLeftBehind();
   summary("changed");
+  // Every file holds its new text, but a hidden file was left beside them.
+  if (leftBehind) return kOutputError;
   return withMissingFiles(kSuccess, missing > 0);
 }
 

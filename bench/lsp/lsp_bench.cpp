@@ -2,7 +2,9 @@
 // The language server as an editor meets it, messages in and framed answers out, on generated code:
 // formatting a module of 100,000 code lines (target: under 200 ms, the editor asking for 7 spaces so that
 // nearly every line changes), and the workspace's symbols of a group of 1,000,000 code lines in 4 projects
-// (target: under 1 s, with every module read from disk: a server that has just started).
+// (target: under 1 s, with every module read from disk: a server that has just started); and the framing
+// of input that is no message at all (32 MB without a header end, fed as reads of standard input bring it:
+// target under 100 ms, the cost growing with the bytes and not with their square).
 #include "generator.h"
 #include "lsp/server.h"
 
@@ -124,6 +126,39 @@ void BM_WorkspaceSymbols1M(benchmark::State& state) {
   state.counters["lines"] = double(corpus.group().codeLines);
 }
 BENCHMARK(BM_WorkspaceSymbols1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Garbage that never ends a header, then one request: the reader must skip the garbage as it comes, never
+// scanning what it has skipped again, and still frame the request.
+void BM_FramingGarbage(benchmark::State& state) {
+  const qsizetype size = state.range(0) << 20;
+  const QByteArray chunk(65536, 'x');
+  const QByteArray request = lsp::frame(R"({"jsonrpc":"2.0","id":1,"method":"shutdown"})");
+  bool framed = true;
+  timed(
+      state, 100,
+      [&] {
+        lsp::MessageReader reader;
+        QString error;
+        int bodies = 0;
+        int errors = 0;
+        for (qsizetype fed = 0; fed < size; fed += chunk.size()) {
+          reader.feed(chunk);
+          while (true) {
+            const auto body = reader.next(&error);
+            errors += !error.isEmpty();
+            if (!body && error.isEmpty()) break;
+          }
+        }
+        reader.feed(request);
+        while (reader.next(&error))
+          ++bodies;
+        framed = framed && bodies == 1 && errors == 1;
+      },
+      [] {});
+  state.SetBytesProcessed(state.iterations() * size);
+  if (!framed) state.SkipWithError("the request after the garbage was not framed");
+}
+BENCHMARK(BM_FramingGarbage)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

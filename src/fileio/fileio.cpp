@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -257,9 +258,49 @@ bool parseDigits(std::string_view text, long& value) {
   return true;
 }
 
-/// Removes our temporary files in `directory` that a process which has ended left behind (killed while
-/// saving). Those of older versions, which carry no process number, are removed once an hour old.
-void removeStaleTemporaries(const QByteArray& directory) {
+/// Removes a hidden file of ours; 0 or errno. One that is gone already (another run removed it) is no
+/// failure.
+int removeHidden(const QByteArray& path) {
+  if (const int error = injected(FileStep::Remove, QFile::decodeName(path))) return error;
+  return ::unlink(path.constData()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+QString cannotRemove(const QByteArray& path, int error) {
+  return QStringLiteral("Cannot remove %1: %2").arg(QFile::decodeName(path), reasonOf(error));
+}
+
+/// When process `pid` started, on the clock files are stamped with; none when that cannot be told.
+std::optional<qint64> processStart(long pid) {
+  QByteArray stat;
+  if (!readPath("/proc/" + QByteArray::number(qlonglong(pid)) + "/stat", stat)) return std::nullopt;
+  // The program's name, in parentheses, may hold anything; the start is the 20th field after it, in clock
+  // ticks since the machine started.
+  const qsizetype close = stat.lastIndexOf(')');
+  bool ok = false;
+  const qint64 ticks = close < 0 ? 0 : stat.mid(close + 2).split(' ').value(19).toLongLong(&ok);
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  if (!ok || hz <= 0) return std::nullopt;
+  timespec real{};
+  timespec sinceBoot{};
+  ::clock_gettime(CLOCK_REALTIME, &real);
+  ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
+  return nanoseconds(real) - nanoseconds(sinceBoot) + ticks * (kSecond / hz);
+}
+
+/// Whether the process numbered `pid`, which named a hidden file at `named` (naming a file, by a link or a
+/// rename, sets its change time), has ended: no process has the number, or the one that has it started
+/// after that (with a second's margin: the start is known to a clock tick).
+bool ownerEnded(long pid, qint64 named) {
+  if (pid <= 0 || pid == ::getpid()) return false;
+  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return true;
+  const std::optional<qint64> started = processStart(pid);
+  return started && *started > named + kSecond;
+}
+
+/// Removes our hidden files in `directory` that a process which has ended left behind (killed while
+/// saving, or a removal that failed); what cannot be removed goes to `notRemoved`. Those of older
+/// versions, which carry no process number, are removed once an hour old.
+void removeStaleIn(const QByteArray& directory, QStringList& notRemoved) {
   DIR* dir = ::opendir(directory.constData());
   if (!dir) return;
   const qint64 hourAgo = now() - 3600 * kSecond;
@@ -271,16 +312,16 @@ void removeStaleTemporaries(const QByteArray& directory) {
     const size_t mark = head.rfind(".quimbel");
     if (mark == std::string_view::npos || mark == 0) continue;
     const std::string_view rest = head.substr(mark + 8);
-    bool stale = false;
+    struct stat status {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+      continue;
     long pid = 0;
-    if (rest.empty()) {
-      struct stat status {};
-      stale = ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-              S_ISREG(status.st_mode) && nanoseconds(status.st_mtim) < hourAgo;
-    } else if (rest.front() == '-' && parseDigits(rest.substr(1), pid) && pid != ::getpid()) {
-      stale = ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-    }
-    if (stale) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    const bool stale = rest.empty() ? nanoseconds(status.st_mtim) < hourAgo
+                                    : rest.front() == '-' && parseDigits(rest.substr(1), pid) &&
+                                          ownerEnded(pid, nanoseconds(status.st_ctim));
+    if (!stale) continue;
+    const QByteArray path = directory + '/' + entry->d_name;
+    if (const int error = removeHidden(path)) notRemoved << cannotRemove(path, error);
   }
   ::closedir(dir);
 }
@@ -384,10 +425,12 @@ enum class OnDisk { AsRead, Changed, Deleted };
 /// when they can; the content decides when they cannot (the time changed but perhaps not the text, or
 /// the file was read in the same tick of the file system's clock as it was last changed, when a change
 /// right after the read would leave the time as it was).
-OnDisk compareWithDisk(const FileStamp& expected, const QByteArray& target) {
-  struct stat status {};
-  if (::stat(target.constData(), &status) != 0)
-    return errno == ENOENT && expected.exists ? OnDisk::Deleted : OnDisk::AsRead;
+/// `seen` is set to what the check found (its existence in `seenExists`).
+OnDisk compareWithDisk(const FileStamp& expected, const QByteArray& target, struct stat& seen,
+                       bool& seenExists) {
+  struct stat& status = seen;
+  seenExists = ::stat(target.constData(), &status) == 0;
+  if (!seenExists) return errno == ENOENT && expected.exists ? OnDisk::Deleted : OnDisk::AsRead;
   if (!expected.exists || status.st_size != expected.size) return OnDisk::Changed;
   // File systems that keep whole seconds (or two) have no fraction in their times.
   const qint64 tick = expected.modified % kSecond == 0 ? 2 * kSecond : 20'000'000;
@@ -415,6 +458,18 @@ void setFileFaultHook(std::function<int(FileStep, const QString&)> hook) {
   faultHook() = std::move(hook);
 }
 
+QStringList removeStaleCopies(const QStringList& files) {
+  std::set<QByteArray> directories;
+  for (const QString& file : files) {
+    const QByteArray target = finalTarget(QFile::encodeName(file));
+    if (!target.isEmpty()) directories.insert(directoryOf(target));
+  }
+  QStringList notRemoved;
+  for (const QByteArray& directory : directories)
+    removeStaleIn(directory, notRemoved);
+  return notRemoved;
+}
+
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
   FileWriteBatch batch;
   batch.add({path, bytes, std::nullopt});
@@ -439,7 +494,44 @@ struct Pending {
   int descriptor = -1;
   bool replaced = false;  // holds its new content
   FileStamp stamp;        // of the new content
+  bool checked = false;   // found as read by commit(), which saw `seen` there (when `seenExists`)
+  bool seenExists = false;
+  struct stat seen {};
+  QStringList notRemoved;  // hidden files of its own that could not be removed
 };
+
+// What replace() returns, besides an errno, for a file that another program changed or deleted after
+// commit() checked it.
+constexpr int kChangedSinceCheck = -1;
+constexpr int kDeletedSinceCheck = -2;
+
+bool sameTimes(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+/// Whether `now` is the file `seen` was: the same inode, size and modification time.
+bool sameFile(const struct stat& now, const struct stat& seen) {
+  return now.st_dev == seen.st_dev && now.st_ino == seen.st_ino && now.st_size == seen.st_size &&
+         sameTimes(now.st_mtim, seen.st_mtim);
+}
+
+/// 0 when the target is still what commit() checked, else kChangedSinceCheck or kDeletedSinceCheck.
+/// Its change time counts too: a write that puts the modification time back sets it.
+int changedSinceCheck(const Pending& file) {
+  if (!file.checked) return 0;
+  struct stat now {};
+  if (::stat(file.target.constData(), &now) != 0)
+    return errno == ENOENT && file.seenExists ? kDeletedSinceCheck : 0;  // else the rename says what fails
+  return file.seenExists && sameFile(now, file.seen) && sameTimes(now.st_ctim, file.seen.st_ctim)
+             ? 0
+             : kChangedSinceCheck;
+}
+
+void dropBackup(Pending& file) {
+  if (file.backup.isEmpty()) return;
+  const QByteArray backup = std::exchange(file.backup, {});
+  if (const int error = removeHidden(backup)) file.notRemoved << cannotRemove(backup, error);
+}
 
 /// Whether the user may not write the file: read-only by its mode (which binds even root, as the
 /// read-only attribute does on Windows), or by its permissions.
@@ -462,7 +554,9 @@ int takeOver(int descriptor, const Pending& file, const struct stat& old, mode_t
 
 void closeTemporary(Pending& file) {
   if (file.descriptor >= 0) ::close(std::exchange(file.descriptor, -1));
-  if (!file.temporary.isEmpty()) ::unlink(std::exchange(file.temporary, {}).constData());
+  if (file.temporary.isEmpty()) return;
+  const QByteArray temporary = std::exchange(file.temporary, {});
+  if (const int error = removeHidden(temporary)) file.notRemoved << cannotRemove(temporary, error);
 }
 
 /// Writes the new content of `file` to a temporary file beside its target (or, for a file rewritten in
@@ -530,9 +624,12 @@ void stage(Pending& file, mode_t newFileMode) {
   if (full) failWrite(file.path, ENOSPC);
 }
 
-/// Puts the new content of `file` in place. 0 or errno.
+/// Puts the new content of `file` in place. 0, errno, or kChangedSinceCheck or kDeletedSinceCheck (then
+/// the file is as the other program left it, or marked replaced when it must be put back).
 int replace(Pending& file) {
   if (const int error = injected(FileStep::Replace, file.path)) return error;
+  // Checked again at the last moment: the check of the whole batch was some renames ago.
+  if (const int changed = changedSinceCheck(file)) return changed;
   if (file.inPlace) {
     file.stamp.taken = now();
     // Even a rewrite that fails may have written part of it: it is put back too.
@@ -547,14 +644,26 @@ int replace(Pending& file) {
                     RENAME_EXCHANGE) == 0) {
       file.backup = std::exchange(file.temporary, {});
       file.replaced = true;
+      // The swap is atomic, so what it took out tells for sure: a file that another program put there
+      // after the last check goes back.
+      struct stat swapped {};
+      if (file.checked && (::lstat(file.backup.constData(), &swapped) != 0 || !sameFile(swapped, file.seen)))
+        return kChangedSinceCheck;
       return 0;
     }
     file.backup = linkHidden(file.target, file.target.constData());
     if (file.backup.isEmpty() && !readPath(file.target, file.oldBytes)) return errno;
   }
-  if (::rename(file.temporary.constData(), file.target.constData()) != 0) {
+  // A new file that another program creates meanwhile is not replaced; where the file system cannot
+  // rename on that condition, the rename is a plain one.
+  const bool isNew = file.checked && !file.existed;
+  const int renamed = isNew ? ::renameat2(AT_FDCWD, file.temporary.constData(), AT_FDCWD,
+                                          file.target.constData(), RENAME_NOREPLACE)
+                            : -1;
+  if (renamed != 0 && isNew && errno == EEXIST) return kChangedSinceCheck;
+  if (renamed != 0 && ::rename(file.temporary.constData(), file.target.constData()) != 0) {
     const int error = errno;
-    if (!file.backup.isEmpty()) ::unlink(std::exchange(file.backup, {}).constData());
+    dropBackup(file);
     return error;
   }
   file.temporary.clear();
@@ -576,8 +685,9 @@ int restore(Pending& file) {
 
 struct FileWriteBatch::State {
   std::vector<Pending> files;
-  size_t staged = 0;   // files before this one are written to their temporary files
-  size_t flushed = 0;  // files before this one are on disk and closed
+  QStringList notRemoved;  // hidden files of other processes that could not be removed
+  size_t staged = 0;       // files before this one are written to their temporary files
+  size_t flushed = 0;      // files before this one are on disk and closed
   bool underWay = false;
   bool finished = false;
 
@@ -666,6 +776,13 @@ bool FileWriteBatch::empty() const {
   return m_state->finished || m_state->files.empty();
 }
 
+QStringList FileWriteBatch::leftBehind() const {
+  QStringList all = m_state->notRemoved;
+  for (const Pending& file : m_state->files)
+    all += file.notRemoved;
+  return all;
+}
+
 const FileStamp* FileWriteBatch::written(size_t i) const {
   return i < m_state->files.size() && m_state->files[i].replaced ? &m_state->files[i].stamp : nullptr;
 }
@@ -697,7 +814,10 @@ void FileWriteBatch::commit() {
   parallelFor(
       files.size(),
       [&](size_t i) {
-        if (files[i].expected) onDisk[i] = compareWithDisk(*files[i].expected, files[i].target);
+        Pending& file = files[i];
+        if (!file.expected) return;
+        onDisk[i] = compareWithDisk(*file.expected, file.target, file.seen, file.seenExists);
+        file.checked = true;
       },
       failures);
   QStringList changed;
@@ -715,7 +835,7 @@ void FileWriteBatch::commit() {
   for (const Pending& file : files)
     directories.insert(directoryOf(file.target));
   for (const QByteArray& directory : directories)
-    removeStaleTemporaries(directory);
+    removeStaleIn(directory, state.notRemoved);
   // From here on a signal waits until every file is in place: that takes no longer than a few renames.
   state.stopIfInterrupted();
   state.replaceAll(directories);
@@ -728,7 +848,12 @@ void FileWriteBatch::State::replaceAll(const std::set<QByteArray>& directories) 
   for (size_t i = 0; i < files.size(); ++i) {
     const int error = replace(files[i]);
     if (!error) continue;
-    const QString failure = QStringLiteral("Cannot write %1: %2").arg(files[i].path, reasonOf(error));
+    const bool meddled = error == kChangedSinceCheck || error == kDeletedSinceCheck;
+    const QString failure =
+        meddled ? QStringLiteral("%1 was %2 by another program while it was being saved")
+                      .arg(files[i].path, error == kDeletedSinceCheck ? QStringLiteral("deleted")
+                                                                      : QStringLiteral("changed"))
+                : QStringLiteral("Cannot write %1: %2").arg(files[i].path, reasonOf(error));
     QStringList newText;
     QStringList where;
     for (size_t j = i + 1; j-- > 0;) {
@@ -745,8 +870,12 @@ void FileWriteBatch::State::replaceAll(const std::set<QByteArray>& directories) 
     }
     syncDirectories(directories);
     for (Pending& file : files)
-      if (!file.backup.isEmpty()) ::unlink(std::exchange(file.backup, {}).constData());
+      dropBackup(file);
     abandon();
+    // Every file as it was: the other program's file is kept, as when the first check finds it.
+    if (newText.isEmpty() && meddled)
+      throw FilesChangedOnDisk(error == kChangedSinceCheck ? QStringList{files[i].path} : QStringList(),
+                               error == kDeletedSinceCheck ? QStringList{files[i].path} : QStringList());
     if (newText.isEmpty()) throw ide::Error(ide::err::PathFileAccessError, failure);
     QString description = failure +
                           QStringLiteral(". The files replaced before it could not all be put back: ") +
@@ -757,7 +886,7 @@ void FileWriteBatch::State::replaceAll(const std::set<QByteArray>& directories) 
     throw SaveHalfDone(description + u'.', newText);
   }
   for (Pending& file : files)
-    if (!file.backup.isEmpty()) ::unlink(std::exchange(file.backup, {}).constData());
+    dropBackup(file);
 }
 
 }  // namespace fileio

@@ -45,8 +45,16 @@ QByteArray readFileBytes(const QString& path, FileStamp* stamp = nullptr);
 /// Writes `bytes` to `path` as a batch of one file (see FileWriteBatch).
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+/// Removes the hidden copies (`.NAME.quimbel-PID-XXXXXX`) that saves left in the folders of `files` (those
+/// their links finally name) when their process could not: it was killed, or a removal failed. A copy is
+/// removed when no process has its number, or when the one that has it started after the copy was named
+/// (the number was used again); a copy of a process that runs is kept. Returns what could not be removed,
+/// one message each ("Cannot remove <copy>: <reason>").
+QStringList removeStaleCopies(const QStringList& files);
+
 /// A save that did not happen: files were changed, created or deleted by another program after they were
-/// read. Nothing was written. Error 75.
+/// read (before the batch replaced them, or while it did: what it had replaced is put back). Nothing was
+/// written; the other program's files are kept. Error 75.
 class FilesChangedOnDisk : public ide::Error {
  public:
   FilesChangedOnDisk(QStringList changed, QStringList deleted);
@@ -68,7 +76,8 @@ class SaveHalfDone : public ide::Error {
 /// with the others in bounded groups (so that the number of open files does not grow with the batch), and
 /// gets a hidden name `.NAME.quimbel-PID-XXXXXX` once complete. commit() checks that no target was changed
 /// by another program since it was read, then renames each temporary over its target, keeping a link to
-/// the old file until all are in place: a rename that fails puts back those already replaced. A file the
+/// the old file until all are in place: a rename that fails puts back those already replaced, and so does
+/// a file found changed again just before its rename (another program wrote it after the check). A file the
 /// user may not write is refused; links are followed to the file they finally name; mode, owner and group
 /// are kept, and a file with several hard links (or one whose owner cannot be kept) is rewritten in place
 /// after a copy of its old content is taken. SIGINT, SIGTERM and SIGHUP that arrive while a batch is under
@@ -101,6 +110,9 @@ class FileWriteBatch {
   /// After commit(), successful or not: the stamp of the i-th file added, or null when it does not hold
   /// its new content.
   const FileStamp* written(size_t i) const;
+  /// After commit(), successful or not: the hidden files (temporaries, links to old files, copies left
+  /// by others) that could not be removed, one message each. The save is done or not as commit() said.
+  QStringList leftBehind() const;
 
  private:
   struct State;
@@ -112,6 +124,7 @@ enum class FileStep {
   Write,    // writing a temporary file (or taking the copy of a file rewritten in place)
   Replace,  // putting a new file in place
   Restore,  // putting an old file back after a failure
+  Remove,   // removing a hidden file (its path is given)
 };
 /// Called before each step with the target's path; a non-zero errno makes the step fail with it. For
 /// tests; null (the default) fails nothing.

@@ -188,9 +188,9 @@ void Server::idle() {
   m_rewriter.release();
 }
 
-void Server::framingError() {
-  m_sink(
-      errorResponse(QJsonValue::Null, {kParseError, QStringLiteral("a message without a Content-Length")}));
+void Server::framingError(const QString& why) {
+  m_sink(errorResponse(QJsonValue::Null,
+                       {kParseError, why + QStringLiteral("; skipped to the next Content-Length header")}));
 }
 
 void Server::handle(QByteArrayView body) {
@@ -207,13 +207,26 @@ void Server::handle(QByteArrayView body) {
   const QJsonValue method = message.value(QLatin1StringView("method"));
   const QJsonValue id = message.value(QLatin1StringView("id"));
   const bool hasId = message.contains(QLatin1StringView("id"));
-  if (!document.isObject() || (!method.isString() && !hasId) ||
-      (hasId && !id.isString() && !id.isDouble() && !id.isNull())) {
-    m_sink(errorResponse(hasId && (id.isString() || id.isDouble()) ? id : QJsonValue::Null,
-                         {kInvalidRequest, QStringLiteral("not a JSON-RPC request or notification")}));
+  // A response (the server sends no requests, so none is awaited) is let go; whatever else is no request
+  // or notification is answered, so that a client never waits for the answer to a request it garbled.
+  if (hasId && !message.contains(QLatin1StringView("method")) &&
+      (message.contains(QLatin1StringView("result")) || message.contains(QLatin1StringView("error"))))
+    return;
+  QString wrong;
+  if (!document.isObject())
+    wrong = QStringLiteral("not a JSON object");
+  else if (hasId && !id.isString() && !id.isDouble() && !id.isNull())
+    wrong = QStringLiteral("the id is neither a number nor a string");
+  else if (method.isUndefined())
+    wrong = QStringLiteral("no method");
+  else if (!method.isString())
+    wrong = QStringLiteral("the method is not a string");
+  if (!wrong.isEmpty()) {
+    m_sink(
+        errorResponse(hasId && (id.isString() || id.isDouble()) ? id : QJsonValue::Null,
+                      {kInvalidRequest, QStringLiteral("not a JSON-RPC request or notification: ") + wrong}));
     return;
   }
-  if (!method.isString()) return;  // a response: the server sends no requests
   const QJsonValue params = message.value(QLatin1StringView("params"));
   if (hasId)
     request(id, method.toString(), params.toObject());
@@ -802,11 +815,11 @@ int serve(int input, int output, const QString& version) {
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return 1;  // the client went away without exit
     reader.feed(QByteArrayView(buffer, count));
-    bool framingError = false;
+    QString framingError;
     while (!server.exited()) {
       const auto body = reader.next(&framingError);
-      if (framingError) {
-        server.framingError();
+      if (!framingError.isEmpty()) {
+        server.framingError(framingError);
         continue;
       }
       if (!body) break;

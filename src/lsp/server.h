@@ -31,8 +31,8 @@ class Server {
 
   /// One message body as it came off the wire (a request, a notification or bad JSON).
   void handle(QByteArrayView body);
-  /// A header block that framed no message: answered as unreadable JSON.
-  void framingError();
+  /// Bytes that framed no message, and why: answered as unreadable JSON.
+  void framingError(const QString& why);
   /// No message is waiting: work left for later is done now (taking apart the last rewritten module).
   void idle();
 

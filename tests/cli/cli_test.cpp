@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -228,6 +229,24 @@ TEST(Rewriting, OnlyTheFilesOfTheScopeChangeAndOnlyInTheirCode) {
   EXPECT_GT(changed, 10);
 }
 
+// A save killed after its renames leaves copies of the old files; a run that writes removes them beside
+// every file it reads, even when it changes nothing.
+TEST(Rewriting, ARunThatChangesNothingRemovesWhatAKilledSaveLeft) {
+  ExampleCopy copy;
+  Tool tool;
+  ASSERT_EQ(tool.run({u"indent"_qs, copy.groupFile()}).code, 0);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const QStringList stale = {copy.path(u"Loja/.clsPedido.cls.quimbel-%1-AbCdEf"_qs.arg(ended)),
+                             copy.path(u"Utilitarios/.Utilitarios.vbp.quimbel-%1-XyZ012"_qs.arg(ended))};
+  for (const QString& path : stale)
+    writeBytes(path, "old text");
+  EXPECT_EQ(tool.run({u"indent"_qs, copy.groupFile()}).code, 0);
+  for (const QString& path : stale)
+    EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+}
+
 TEST(Rewriting, AProcedureScopeTakesEveryKindOfAProperty) {
   const QByteArray module =
       "Attribute VB_Name = \"Prop\"\r\nPrivate mValor As Long\r\nPublic Property Get Valor() As Long\r\n"
@@ -367,6 +386,11 @@ TEST(MessyInput, MissingFilesAreNamedAndWhatIsNotVb6CodeOrOutputThatFailsIsRefus
   ASSERT_TRUE(QFile::link(u"/dev/zero"_qs, dir.filePath(u"Zero.bas"_qs)));
   writeBytes(dir.filePath(u"Leiame.txt"_qs), "Attribute VB_Name = \"Leiame\"\r\n");
   writeBytes(dir.filePath(u"Pasta.vbp"_qs), "Type=Exe\r\nModule=modPasta; PASTA.bas\r\n");
+  writeBytes(dir.filePath(u"Grupo.vbg"_qs),
+             "VBGROUP 5.0\r\nStartupProject=Entrada.vbp\r\nProject=grupo.vbg\r\n");
+  writeBytes(dir.filePath(u"Grupos.vbg"_qs), "VBGROUP 5.0\r\nProject=Grupo.vbg\r\n");
+  writeBytes(dir.filePath(u"Nulo.bas"_qs), QByteArray("Attribute VB_Name = \"Nulo\"\r\nx = \"\0\"\r\n", 37));
+  writeBytes(dir.filePath(u"Nulo.vbp"_qs), "Type=Exe\r\nModule=Nulo; Nulo.bas\r\n");
   const std::tuple<const char*, int, const char*> runs[] = {
       {"list Entrada.vbp > /dev/full", 4, "write error: No space left on device"},
       {"indent --diff Entrada.vbp >&-", 4, "write error: Bad file descriptor"},
@@ -377,7 +401,12 @@ TEST(MessyInput, MissingFilesAreNamedAndWhatIsNotVb6CodeOrOutputThatFailsIsRefus
       {"number --check Pasta.bas", 3, "Pasta.bas: no project or module files in this folder"},
       {"number Pasta.vbp", 3, "Pasta.vbp, line 2: Cannot read"},
       {"list Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"},
-      {"number Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"}};
+      {"number Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"},
+      {"list Grupo.vbg", 3, "quimbel: Grupo.vbg, line 3: the group lists itself"},
+      {"find x Grupo.vbg", 3, "quimbel: Grupo.vbg, line 3: the group lists itself"},
+      {"list Grupos.vbg", 3, "Grupo.vbg, line 1: a project group, not a project"},
+      {"find x Nulo.bas", 3, "quimbel: Nulo.bas, line 2: "},
+      {"find x ./Nulo.vbp", 3, "quimbel: Nulo.bas, line 2: "}};
   Tool tool;
   for (const auto& [arguments, code, message] : runs) {
     const Result result = tool.shell(arguments, dir.path());

@@ -276,6 +276,54 @@ TEST(FileWriteBatchTest, AFileChangedOrDeletedSinceItWasReadIsNotReplaced) {
   }
 }
 
+// Another program writes a file after the batch has checked it, just before its rename (where the fault
+// hook runs): that program's file is kept, and the files replaced before it are put back.
+TEST(FileWriteBatchTest, AFileChangedJustBeforeItsRenameIsKeptAndTheRestPutBack) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString&)> meddle;
+    QByteArray left;
+  } cases[] = {
+      {"rewritten, its time put back",
+       [](const QString& path) {
+         struct stat before {};
+         ::stat(QFile::encodeName(path), &before);
+         writePlainFile(path, "OLD");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+       },
+       "OLD"},
+      {"created", [](const QString& path) { writePlainFile(path, "theirs"); }, "theirs"},
+      {"deleted", [](const QString& path) { QFile::remove(path); }, "<unreadable>"},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    std::vector<FileWriteBatch::File> files;
+    for (int i = 0; i < 4; ++i) {
+      const QString path = dir.filePath(u"Mod%1.bas"_qs.arg(i));
+      if (i != 2 || c.left != "theirs") writePlainFile(path, "old");  // else new to the batch
+      files.push_back({path, "new", FileStamp::of(path)});
+    }
+    setFileFaultHook([&](FileStep step, const QString& path) {
+      if (step == FileStep::Replace && path == files[2].path) c.meddle(path);
+      return 0;
+    });
+    FileWriteBatch batch;
+    batch.addAll(files);
+    try {
+      batch.commit();
+      ADD_FAILURE() << c.what << ": replaced";
+    } catch (const FilesChangedOnDisk& error) {
+      EXPECT_EQ(c.left == "<unreadable>" ? error.deleted : error.changed, QStringList{files[2].path})
+          << c.what;
+    }
+    setFileFaultHook({});
+    for (const FileWriteBatch::File& file : files)
+      EXPECT_EQ(readPlainFile(file.path), &file == &files[2] ? c.left : QByteArray("old")) << c.what;
+    EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty()) << c.what;
+  }
+}
+
 // Child processes: a low limit of open files, and signals that arrive while a batch writes.
 int g_ready = -1;  // the child's end of the pipe that tells the parent to act
 int g_acted = -1;  // the child's end of the pipe on which the parent says it has acted
@@ -334,6 +382,49 @@ TEST(FileWriteBatchTest, ABatchOfMoreFilesThanMayBeOpenAtOnceIsWritten) {
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1500);
+}
+
+// Hidden copies that saves left beside a file: those of a process that ended go, those of one that runs
+// stay; a removal that fails is told, by removeStaleCopies and by a batch that could not remove its own.
+TEST(FileWriteBatchTest, StaleCopiesAreRemovedAndAFailedRemovalIsTold) {
+  QTemporaryDir dir;
+  const QString module = dir.filePath(u"Mod.bas"_qs);
+  writePlainFile(module, "old");
+  const pid_t ended = ::fork();  // no process has its number once it is reaped
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const auto copy = [&](const QString& tail) { return dir.filePath(u".Mod.bas.quimbel-"_qs + tail); };
+  // Of a process that ended, unnumbered and old; of running processes (this one, the first), unnumbered new.
+  const QStringList gone = {copy(u"%1-AAAAAA"_qs.arg(ended)), copy(u"BBBBBB"_qs)};
+  const QStringList kept = {copy(u"%1-CCCCCC"_qs.arg(::getpid())), copy(u"1-DDDDDD"_qs), copy(u"EEEEEE"_qs)};
+  for (const QString& path : gone + kept)
+    writePlainFile(path, "x");
+  const timespec hoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+  ::utimensat(AT_FDCWD, QFile::encodeName(gone[1]).constData(), hoursAgo, 0);
+  const auto cannotRemove = [](const QString& path, int error) {
+    return u"Cannot remove %1: %2"_qs.arg(path, QString::fromLocal8Bit(std::strerror(error)));
+  };
+  setFileFaultHook([](FileStep step, const QString&) { return step == FileStep::Remove ? EPERM : 0; });
+  QStringList failed = removeStaleCopies({module});
+  failed.sort();
+  EXPECT_EQ(failed, (QStringList{cannotRemove(gone[0], EPERM), cannotRemove(gone[1], EPERM)}));
+  setFileFaultHook({});
+  EXPECT_TRUE(removeStaleCopies({module}).isEmpty());
+  for (const QString& path : gone)
+    EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  EXPECT_EQ(hiddenFiles(dir.path()).size(), kept.size());
+
+  // A batch whose link to the old file cannot be removed has saved all the same, and says what is left.
+  for (const QString& path : kept)
+    QFile::remove(path);
+  setFileFaultHook([](FileStep step, const QString&) { return step == FileStep::Remove ? EBUSY : 0; });
+  FileWriteBatch batch;
+  batch.add({module, "new", FileStamp::of(module)});
+  batch.commit();
+  setFileFaultHook({});
+  EXPECT_EQ(readPlainFile(module), QByteArray("new"));
+  EXPECT_EQ(batch.leftBehind(),
+            QStringList{cannotRemove(dir.filePath(hiddenFiles(dir.path()).value(0)), EBUSY)});
 }
 
 TEST(FileWriteBatchTest, ASignalWhileWritingLeavesNothingBehindAndAKilledSaveIsSweptNextTime) {

@@ -3,6 +3,7 @@
 // group, and Neovim as a real client whose written file must hold what the command-line tool writes.
 #include "host/files/ansi.h"
 #include "lsp/server.h"
+#include "printers.h"
 #include "testproject.h"
 
 #include <gtest/gtest.h>
@@ -100,10 +101,6 @@ TEST(LanguageServer, LifeCycleAndBadInputAnswerWithTheProtocolsCodes) {
   EXPECT_EQ(errorCode(client.request(u"textDocument/hover"_qs)), lsp::kMethodNotFound);
   EXPECT_EQ(errorCode(client.request(u"textDocument/formatting"_qs, document(u"/nowhere.bas"_qs))),
             lsp::kInvalidParams);
-  for (const QByteArray& bad :
-       {QByteArray("{\"jsonrpc\": "), QByteArray("[1, 2]"), QByteArray("{\"id\": {}}")}) {
-    client.raw(bad);  // answered with id null; nothing else breaks
-  }
   client.raw("{bad");
   EXPECT_FALSE(client.server().exited());
   EXPECT_TRUE(client.result(u"shutdown"_qs).isNull());
@@ -116,25 +113,74 @@ TEST(LanguageServer, LifeCycleAndBadInputAnswerWithTheProtocolsCodes) {
   abrupt.start();
   abrupt.notify(u"exit"_qs, {});
   EXPECT_EQ(abrupt.server().exitCode(), 1);
+}
 
-  // Framing: a message cut anywhere comes out whole, once; a header without a length is dropped.
-  lsp::MessageReader reader;
-  const QByteArray stream = "Content-Type: x\r\n\r\n" + lsp::frame(R"({"a":"é"})") + lsp::frame("{}");
-  bool framingError = false;
-  std::vector<QByteArray> bodies;
-  int errors = 0;
-  for (const char byte : stream) {
-    reader.feed(QByteArrayView(&byte, 1));
-    while (true) {
-      const auto body = reader.next(&framingError);
-      errors += framingError;
-      if (!body && !framingError) break;
-      if (body) bodies.push_back(*body);
-    }
+QByteArray request(int id, const char* method) {
+  return lsp::frame(u"{\"jsonrpc\":\"2.0\",\"id\":%1,\"method\":\"%2\"}"_qs.arg(id).arg(method).toUtf8());
+}
+
+/// What a client sends wrongly, and the id and error code of each answer it gets.
+struct BadInput {
+  QByteArray bytes;
+  QStringList answers;
+};
+
+std::vector<BadInput> badInputs() {
+  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/hover"})";  // 54 bytes
+  const QStringList parseError{u"null -32700"_qs};
+  return {
+      {"Content-Type: x\r\n\r\n" + body, parseError},  // no Content-Length
+      {"Content-Length: 5a\r\n\r\n" + body, parseError},
+      {"Content-Length: -54\r\n\r\n" + body, parseError},
+      {"Content-Length: 99999999999999999999999\r\n\r\n" + body, parseError},
+      {"Content-Length: 54\r\nContent-Length: 53\r\n\r\n" + body, parseError},
+      // The cut body is not JSON, and the rest of it is no header.
+      {"Content-Length: 5\r\n\r\n" + body, parseError + parseError},
+      {"Content-Length: 500\r\n\r\n" + body, parseError},  // the next header is found inside
+      {"hello\r\n{\"id\": 1}\r\n\r\n", parseError},
+      {QByteArray(200'000, 'x'), parseError},  // a header line that never ends
+      {QByteArray("X-Y: z\r\n").repeated(20'000), parseError},
+      {"Content-Length: 54\n\n" + body, {u"7 -32601"_qs}},  // lines ended by LF alone are taken
+      {lsp::frame("{\"jsonrpc\": "), parseError},
+      {lsp::frame("[1, 2]"), {u"null -32600"_qs}},
+      {lsp::frame(R"({"id": {}, "method": "x"})"), {u"null -32600"_qs}},
+      {lsp::frame(R"({"jsonrpc":"2.0","id":8})"), {u"8 -32600"_qs}},
+      {lsp::frame(R"({"jsonrpc":"2.0","id":"a","method":5})"), {u"a -32600"_qs}},
+      {lsp::frame(R"({"jsonrpc":"2.0","id":9,"result":null})"), {}},  // a response: let go
+      // Not bad at all: a header's text in a string is no header.
+      {lsp::frame(R"({"jsonrpc":"2.0","id":10,"method":"x","params":{"t":"Content-Length: 5\r\n\r\n"}})"),
+       {u"10 -32601"_qs}},
+  };
+}
+
+// Each bad input is answered, and the request after it too, however the stream is cut into reads.
+TEST(LanguageServer, BadInputIsAnsweredAndTheRequestsAfterItAreServed) {
+  QByteArray stream = request(1, "initialize");
+  QStringList expected{u"1 0"_qs};
+  int id = 100;
+  for (const BadInput& bad : badInputs()) {
+    stream += bad.bytes + request(++id, "textDocument/hover");
+    expected << bad.answers << u"%1 %2"_qs.arg(id).arg(lsp::kMethodNotFound);
   }
-  EXPECT_EQ(errors, 1);
-  ASSERT_EQ(bodies.size(), 2u);
-  EXPECT_EQ(QJsonDocument::fromJson(bodies[0])[u"a"_qs], u"é"_qs);
+  for (const qsizetype read : {qsizetype(1), qsizetype(5), qsizetype(4096), stream.size()}) {
+    QStringList answers;
+    lsp::Server server(
+        [&](const QByteArray& body) {
+          const QJsonObject answer = QJsonDocument::fromJson(body).object();
+          const QJsonValue id = answer[u"id"_qs];
+          answers
+              << u"%1 %2"_qs.arg(id.isNull() ? u"null"_qs : id.toVariant().toString()).arg(errorCode(answer));
+        },
+        u"test"_qs);
+    lsp::MessageReader reader;
+    for (qsizetype at = 0; at < stream.size(); at += read) {
+      reader.feed(QByteArrayView(stream).sliced(at, std::min(read, stream.size() - at)));
+      QString error;
+      for (auto body = reader.next(&error); body || !error.isEmpty(); body = reader.next(&error))
+        body ? server.handle(*body) : server.framingError(error);
+    }
+    EXPECT_EQ(answers, expected) << read;
+  }
 }
 
 TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {

@@ -27,6 +27,12 @@ bool isProjectKey(QStringView key) {
 
 }  // namespace
 
+QString groupListsItself(const QString& fileName, int line) {
+  return QStringLiteral("%1, line %2: the group lists itself; a group lists projects (.vbp)")
+      .arg(fileName)
+      .arg(line);
+}
+
 GroupFile::GroupFile(LineEnd lineEnd) {
   m_lines.push_back({QStringLiteral("VBGROUP 5.0"), lineEnd});
 }

@@ -22,6 +22,10 @@ struct GroupProject {
   friend bool operator==(const GroupProject&, const GroupProject&) = default;
 };
 
+/// What a group whose entry on `line` (1-based) names the group file itself is told: read as a project,
+/// it would fail on its first line, which says nothing of the entry.
+QString groupListsItself(const QString& fileName, int line);
+
 class GroupFile {
  public:
   /// A new group with no projects.

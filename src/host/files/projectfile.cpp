@@ -102,6 +102,10 @@ QString componentKey(ComponentKind kind) {
 }
 
 ProjectFile ProjectFile::parse(const std::vector<SourceLine>& lines, const QString& fileName) {
+  // A group named where a project is expected (a group lists projects, not groups).
+  if (!lines.empty() && lines[0].text.trimmed().startsWith(u"VBGROUP", Qt::CaseInsensitive))
+    throw ide::Error(ide::err::InvalidFileFormat,
+                     QStringLiteral("%1, line 1: a project group, not a project").arg(fileName));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const QString& text = lines[i].text;
     if (isSectionHeader(text)) break;

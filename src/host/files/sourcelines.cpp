@@ -91,10 +91,11 @@ LineSpan nextLine(QByteArrayView bytes, qsizetype& position, const QString& file
 }  // namespace
 
 std::vector<SourceLine> readSourceLines(QByteArrayView bytes, const QString& fileName, int firstLine) {
-  // Counted first (memchr is far quicker than growing the vector): one allocation for every line.
+  // Counted first (memchr is far quicker than growing the vector): one allocation for every line. An
+  // empty file may have no address at all, which memchr may not be given even for no bytes.
   size_t feeds = 0;
   for (const char *at = bytes.data(), *end = at + bytes.size();
-       (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+       at < end && (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
     ++feeds;
   std::vector<SourceLine> lines;
   lines.reserve(feeds + 1);
@@ -153,7 +154,9 @@ LineEnd appendSourceLine(QByteArray& out, const SourceLine& line, const QString&
   }
   const LineEnd end = lineEndToWrite(line, previous);
   // Written in place: appending a view goes the long way through QByteArray::insert, once per line.
+  // A last line without an end has no bytes to copy, and no address for them.
   const QByteArrayView ending = lineEndBytes(end);
+  if (ending.isEmpty()) return end;
   const qsizetype at = out.size();
   out.resize(at + ending.size());
   std::memcpy(out.data() + at, ending.data(), size_t(ending.size()));

@@ -516,6 +516,8 @@ std::vector<std::shared_ptr<ProjectImpl>> VbeImpl::openGroup(const QString& path
       missing.push_back({absolute, line, entries[i].path});
       continue;
     }
+    if (QFileInfo(projectPath) == QFileInfo(absolute))
+      ide::raise(ide::err::InvalidFileFormat, groupListsItself(path, line));
     auto project = std::make_shared<ProjectImpl>(shared_from_this());
     project->load(projectPath);
     for (const auto& other : loaded)
