@@ -21,6 +21,7 @@
 #include "host/files/modulefile.h"
 #include "host/files/projectfile.h"
 #include "ide/error.h"
+#include "platform.h"
 #include "syntax/line.h"
 #include "walk/walk.h"
 
@@ -524,7 +525,7 @@ QByteArray formatRows(const ModuleEntry& module, const ScannedModule& scanned, b
               QLatin1StringView(": ") % hit.text % u'\n';
     }
   }
-  return rows.toLocal8Bit();
+  return platform::outputText(rows);
 }
 
 /// The module's occurrences as JSON objects, each line named for what it counts.
@@ -613,7 +614,7 @@ int runFind(const FindCommandOptions& options) {
     return kUsageError;
   }
   if (!options.quiet) {
-    printBytes(options.json ? jsonText(QJsonDocument(json)) : out);
+    printText(options.json ? jsonText(QJsonDocument(json)) : out);
     std::fflush(stdout);
     // What the add-in's window says when a search ends, and what the run left out.
     printSummary(QStringLiteral("%1 %2 found%3")

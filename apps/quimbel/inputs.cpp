@@ -4,6 +4,7 @@
 #include "cli.h"
 #include "host/files/ansi.h"
 #include "host/model/vbe.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,8 +12,6 @@
 #include <QSet>
 
 #include <algorithm>
-
-#include <fnmatch.h>
 
 namespace cli {
 
@@ -57,9 +56,8 @@ bool Exclusions::excludes(const QString& path) const {
     candidates << parts[i] << parts.mid(0, i + 1).join(u'/');
   for (QString glob : m_globs) {
     if (glob.startsWith(QStringLiteral("./"))) glob.remove(0, 2);
-    const QByteArray pattern = QFile::encodeName(glob);
     for (const QString& candidate : candidates)
-      if (::fnmatch(pattern.constData(), QFile::encodeName(candidate).constData(), 0) == 0) return true;
+      if (platform::globMatches(glob, candidate)) return true;
   }
   return false;
 }

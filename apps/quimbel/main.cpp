@@ -3,6 +3,7 @@
 // options each takes; every command lives in a file of its own.
 #include "cli.h"
 #include "ide/error.h"
+#include "platform.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,9 +16,6 @@
 #include <iterator>
 #include <limits>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace cli {
 namespace {
 
@@ -27,26 +25,24 @@ int outputError = 0;
 }  // namespace
 
 void printLine(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit() + '\n';
-  if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) !=
-          static_cast<size_t>(bytes.size()) &&
-      outputError == 0)
+  if (!platform::writeText(stdout, platform::outputText(text) + '\n') && outputError == 0)
     outputError = errno;
 }
 
 void printError(const QString& text) {
-  const QByteArray bytes = (QStringLiteral("quimbel: ") + text).toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-  std::fputc('\n', stderr);
+  platform::writeText(stderr, platform::outputText(QStringLiteral("quimbel: ") + text) + '\n');
 }
 
 void printSummary(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit() + '\n';
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+  platform::writeText(stderr, platform::outputText(text) + '\n');
 }
 
 QByteArray jsonText(const QJsonDocument& document) {
   return document.toJson(QJsonDocument::Compact) + '\n';
+}
+
+void printText(QByteArrayView text) {
+  if (!platform::writeText(stdout, text) && outputError == 0) outputError = errno;
 }
 
 void printBytes(QByteArrayView bytes) {
@@ -59,7 +55,7 @@ namespace {
 QStringList toQStrings(const std::vector<std::string>& values) {
   QStringList list;
   for (const std::string& value : values)
-    list << QString::fromLocal8Bit(value);
+    list << platform::argumentText(value);
   return list;
 }
 
@@ -123,9 +119,9 @@ struct CommandLine {
   TransformOptions transformOptions() const {
     TransformOptions options;
     options.input = inputOptions();
-    options.stdinName = QString::fromLocal8Bit(stdinName);
-    options.module = QString::fromLocal8Bit(module);
-    options.procedure = QString::fromLocal8Bit(procedure);
+    options.stdinName = platform::argumentText(stdinName);
+    options.module = platform::argumentText(module);
+    options.procedure = platform::argumentText(procedure);
     options.style = style;
     options.remove = remove;
     options.fileLines = fileLines;
@@ -135,14 +131,14 @@ struct CommandLine {
   }
 
   FilterOptions filterOptions() const {
-    return {QString::fromLocal8Bit(filterMode), QString::fromLocal8Bit(stdinName), inputOptions()};
+    return {platform::argumentText(filterMode), platform::argumentText(stdinName), inputOptions()};
   }
 
   TaskOptions taskOptions() const {
-    return {QString::fromLocal8Bit(project),
-            QString::fromLocal8Bit(taskAction),
-            QString::fromLocal8Bit(taskName),
-            QString::fromLocal8Bit(taskText),
+    return {platform::argumentText(project),
+            platform::argumentText(taskAction),
+            platform::argumentText(taskName),
+            platform::argumentText(taskText),
             taskId,
             json};
   }
@@ -192,7 +188,7 @@ const Command kCommands[] = {
      kTsv | kSearch | kJson,
      [](const CommandLine& c) {
        FindCommandOptions options;
-       options.text = QString::fromLocal8Bit(c.text);
+       options.text = platform::argumentText(c.text);
        options.input = c.inputOptions();
        options.wholeWord = c.wholeWord;
        options.matchCase = c.matchCase;
@@ -200,7 +196,7 @@ const Command kCommands[] = {
        options.tsv = c.tsv;
        options.json = c.json;
        options.quiet = c.quiet;
-       options.module = QString::fromLocal8Bit(c.module);
+       options.module = platform::argumentText(c.module);
        return runFind(options);
      }},
     {"number", "Add line numbers to the executable lines of every procedure, restarting in each.",
@@ -220,7 +216,7 @@ const Command kCommands[] = {
      "Print the numbering and indentation values in force for FILE and where each came from: the "
      "command line, an .editorconfig, the personal settings or the defaults.",
      kOneFile | kNumbering | kIndentation | kNumIndent,
-     [](const CommandLine& c) { return runConfig(QString::fromLocal8Bit(c.file), c.style); }},
+     [](const CommandLine& c) { return runConfig(platform::argumentText(c.file), c.style); }},
     {"tasks",
      "List the project's tasks, or change them: add NAME [--text TEXT], done ID, undone ID, remove ID "
      "(the info file the add-in keeps beside the project).",
@@ -368,19 +364,6 @@ void addOptions(CLI::App& app, unsigned takes, CommandLine& line) {
   }
 }
 
-/// A standard stream that was closed gets /dev/null opened the wrong way round: writing to it then fails
-/// (and is reported) instead of reaching the first file the tool opens, which would take its number.
-void keepStandardStreamsOpen() {
-  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-    if (opened >= 0 && opened != descriptor) {
-      ::dup2(opened, descriptor);
-      ::close(opened);
-    }
-  }
-}
-
 /// What was written to standard output must have got there (a full disk, a closed stream), as with
 /// coreutils: otherwise the run fails with kOutputError.
 int checkOutput(int code) {
@@ -396,6 +379,13 @@ int checkOutput(int code) {
 
 static int runTool(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // Parsed from UTF-8 on every system (Windows: taken from its UTF-16 command line).
+  std::vector<std::string> arguments = cli::platform::arguments(argc, argv);
+  std::vector<char*> utf8;
+  for (std::string& argument : arguments)
+    utf8.push_back(argument.data());
+  argc = int(utf8.size());
+  argv = utf8.data();
   CLI::App parser{
       "quimbel: the Quimbel add-in's batch features for VB6 projects.\n\n"
       "Files are rewritten in place, and only where a line changed. A folder stands for the project and\n"
@@ -457,6 +447,6 @@ static int runTool(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  cli::keepStandardStreamsOpen();
+  cli::platform::prepareStandardStreams();
   return cli::checkOutput(runTool(argc, argv));
 }
