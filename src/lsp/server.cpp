@@ -7,6 +7,7 @@
 #include "find/findwalk.h"
 #include "host/model/vbe.h"
 #include "ide/error.h"
+#include "lsp/documentkey.h"
 #include "lsp/rewrite.h"
 
 #include <QFileInfo>
@@ -334,7 +335,7 @@ Server::Result Server::initialize(const QJsonObject& params) {
 std::variant<Document*, Failure> Server::documentOf(const QJsonObject& params) {
   const QString uri =
       params.value(QLatin1StringView("textDocument")).toObject().value(QLatin1StringView("uri")).toString();
-  const auto found = m_documents.find(uri);
+  const auto found = m_documents.find(documentKey(uri));
   if (found == m_documents.end())
     return invalidParams(uri.isEmpty() ? QStringLiteral("no textDocument.uri")
                                        : QStringLiteral("%1 is not open").arg(uri));
@@ -344,14 +345,14 @@ std::variant<Document*, Failure> Server::documentOf(const QJsonObject& params) {
 }
 
 Document* Server::openDocument(const QString& path) {
-  for (auto& [uri, document] : m_documents)
+  for (auto& [key, document] : m_documents)
     if (!document->path().isEmpty() && (document->path() == path || sameFile(document->path(), path)))
       return document.get();
   return nullptr;
 }
 
 const Server::Reading& Server::readingOf(Document& document) {
-  Reading& reading = m_readings[document.uri()];
+  Reading& reading = m_readings[documentKey(document.uri())];
   if (reading.version == document.version() && !reading.lines.empty()) return reading;
   reading.version = document.version();
   reading.lines = splitLines(document.text(), document.lines());
@@ -380,8 +381,8 @@ void Server::didOpen(const QJsonObject& params) {
                                              item.value(QLatin1StringView("text")).toString(),
                                              item.value(QLatin1StringView("version")).toInt());
   Document& opened = *document;
-  m_documents[uri] = std::move(document);
-  m_readings.erase(uri);
+  m_documents[documentKey(uri)] = std::move(document);
+  m_readings.erase(documentKey(uri));
   if (opened.path().isEmpty()) return;
   if (isListingFile(opened.path())) {
     publishProjectDiagnostics(opened.path());
@@ -396,10 +397,10 @@ void Server::didOpen(const QJsonObject& params) {
 
 void Server::didChange(const QJsonObject& params) {
   const QJsonObject item = params.value(QLatin1StringView("textDocument")).toObject();
-  const auto found = m_documents.find(item.value(QLatin1StringView("uri")).toString());
+  const auto found = m_documents.find(documentKey(item.value(QLatin1StringView("uri")).toString()));
   if (found == m_documents.end()) return;
   Document& document = *found->second;
-  m_readings.erase(document.uri());  // it points into the text
+  m_readings.erase(documentKey(document.uri()));  // it points into the text
   for (const QJsonValue change : params.value(QLatin1StringView("contentChanges")).toArray())
     if (!document.applyChange(change.toObject())) return;
   document.setVersion(item.value(QLatin1StringView("version")).toInt(document.version() + 1));
@@ -409,8 +410,8 @@ void Server::didChange(const QJsonObject& params) {
 void Server::didClose(const QJsonObject& params) {
   const QString uri =
       params.value(QLatin1StringView("textDocument")).toObject().value(QLatin1StringView("uri")).toString();
-  if (m_documents.erase(uri) == 0) return;
-  m_readings.erase(uri);
+  if (m_documents.erase(documentKey(uri)) == 0) return;
+  m_readings.erase(documentKey(uri));
   m_sink(
       notification(QStringLiteral("textDocument/publishDiagnostics"),
                    QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("diagnostics"), QJsonArray()}}));
@@ -558,7 +559,7 @@ Server::Result Server::resolveCodeAction(QJsonObject action) {
   const auto kind = std::find_if(std::begin(kActions), std::end(kActions),
                                  [&](const ActionKind& known) { return id == QLatin1StringView(known.id); });
   const QString scope = data.value(QLatin1StringView("scope")).toString();
-  const auto found = m_documents.find(data.value(QLatin1StringView("uri")).toString());
+  const auto found = m_documents.find(documentKey(data.value(QLatin1StringView("uri")).toString()));
   if (kind == std::end(kActions) || found == m_documents.end() || found->second->path().isEmpty())
     return invalidParams(QStringLiteral("not a code action of this server, or its document was closed"));
   Document& document = *found->second;
@@ -658,7 +659,7 @@ Server::Result Server::workspaceSymbols(const QJsonObject& params) {
   // The groups and projects of the open modules, each module once.
   QStringList modules;
   QSet<QString> seen;
-  for (const auto& [uri, document] : m_documents) {
+  for (const auto& [key, document] : m_documents) {
     if (document->path().isEmpty() || !isModuleFile(document->path())) continue;
     for (const QString& module : modulesAround(*document))
       if (!seen.contains(module)) {

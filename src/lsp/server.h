@@ -89,8 +89,8 @@ class Server {
   bool m_shutdown = false;
   bool m_exited = false;
   bool m_resolveEdits = false;
-  std::unordered_map<QString, std::unique_ptr<Document>> m_documents;  // by URI
-  std::unordered_map<QString, Reading> m_readings;                     // by URI
+  std::unordered_map<QString, std::unique_ptr<Document>> m_documents;  // by documentKey()
+  std::unordered_map<QString, Reading> m_readings;                     // by documentKey()
   QHash<QString, QString> m_projects;                                  // module path -> project file
   struct Indexed {
     QDateTime modified;

@@ -294,6 +294,24 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
   EXPECT_TRUE(refused[u"error"_qs][u"message"_qs].toString().contains(u"line 10"_qs));
 }
 
+// One file spelled in two ways (an escaped letter here; a drive letter's case and an escaped colon on
+// Windows, where the Wine tests check those) is one document: opened under one, served and closed under
+// the other.
+TEST(LanguageServer, AFileSpelledAnotherWayIsTheSameDocument) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(u"Solto.bas"_qs);
+  Client client;
+  client.start();
+  client.open(path, u"Attribute VB_Name = \"Solto\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n"_qs);
+  const QString other = uri(path).replace(u"/Solto.bas"_qs, u"/%53olto.bas"_qs);
+  ASSERT_NE(other, uri(path));
+  const QJsonObject asOther{{u"textDocument"_qs, QJsonObject{{u"uri"_qs, other}}},
+                            {u"options"_qs, QJsonObject{{u"tabSize"_qs, 4}, {u"insertSpaces"_qs, true}}}};
+  EXPECT_EQ(client.result(u"textDocument/formatting"_qs, asOther).toArray().size(), 1);
+  client.notify(u"textDocument/didClose"_qs, {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, other}}}});
+  EXPECT_EQ(errorCode(client.request(u"textDocument/formatting"_qs, asOther)), lsp::kInvalidParams);
+}
+
 // The outline's reading of blocks: what balances, what does not, and what each shape declares.
 TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
   struct Case {
