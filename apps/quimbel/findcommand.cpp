@@ -455,7 +455,7 @@ KeptLines keptLines(const QByteArray& bytes, const QString& path, const Search& 
   return keptLines(bytes, path, search, true);
 }
 
-/// The file's bytes in `buffer`, which keeps its memory from one file to the next.
+/// The file's bytes in `buffer`.
 const QByteArray& readInto(QByteArray& buffer, const QString& path) {
   QFile file(path);
   if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -468,7 +468,9 @@ const QByteArray& readInto(QByteArray& buffer, const QString& path) {
 }
 
 ScannedModule scanModule(const QString& path, const Search& search) {
-  thread_local QByteArray buffer;
+  // Not thread_local: MinGW's thread-local objects with destructors corrupt the heap when their threads
+  // end (quimbel.exe crashed at exit after a find with many hits).
+  QByteArray buffer;
   const KeptLines kept = keptLines(readInto(buffer, path), path, search);
   const bool utf8 = host::sourceEncoding() == host::SourceEncoding::Ansi && host::looksLikeUtf8(buffer);
 
