@@ -65,7 +65,7 @@ bool Exclusions::excludes(const QString& path) const {
 QString fileIdentity(const QString& path) {
   const QFileInfo info(path);
   const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+  return platform::identityOf(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
 }
 
 std::optional<QStringList> expandInputs(const InputOptions& options) {

@@ -39,6 +39,9 @@ bool writeText(std::FILE* stream, QByteArrayView text);
 /// Whether `stream` is a terminal the progress bar can be drawn on (carriage returns redraw its line).
 bool isTerminal(std::FILE* stream);
 
+/// A path as it identifies its file: Windows file names ignore letter case, so there it is folded to one.
+QString identityOf(const QString& path);
+
 /// Whether the glob `pattern` matches `path` (a name, or a path with '/' between folders) as the shell
 /// does, '*' crossing folders. Windows: letter case does not matter and '\' separates folders, as in the
 /// file names themselves.

@@ -43,6 +43,10 @@ bool isTerminal(std::FILE* stream) {
   return ::isatty(::fileno(stream)) != 0;
 }
 
+QString identityOf(const QString& path) {
+  return path;
+}
+
 bool globMatches(const QString& pattern, const QString& path) {
   return ::fnmatch(QFile::encodeName(pattern).constData(), QFile::encodeName(path).constData(), 0) == 0;
 }

@@ -79,6 +79,10 @@ bool isTerminal(std::FILE* stream) {
   return isConsole(handleOf(stream));
 }
 
+QString identityOf(const QString& path) {
+  return path.toCaseFolded();
+}
+
 namespace {
 
 bool sameLetter(QChar a, QChar b) {

@@ -585,6 +585,14 @@ void stage(Pending& file) {
                        QStringLiteral("Cannot write %1: it is not a regular file").arg(file.path));
     Identity old;
     if (!identify(probe.get(), old)) failWrite(file.path, ::GetLastError());
+    // Replaced under the name it has on disk: a path in another letter case (as a project lists it) must
+    // not rename the file.
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(file.target.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      ::FindClose(search);
+      file.target = directoryOf(file.target) + L'\\' + found.cFileName;
+    }
     file.existed = true;
     // Replacing the file would split it from its other links.
     file.inPlace = old.links > 1;

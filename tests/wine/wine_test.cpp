@@ -245,7 +245,7 @@ TEST_F(BothBuilds, PathsAsVb6AndWindowsWriteThem) {
   const Outcome windowsRun =
       windows({QStringLiteral("indent"), QStringLiteral("--spaces"), QStringLiteral("2"), windowsPath});
   EXPECT_EQ(windowsRun.code, 5) << windowsRun;
-  EXPECT_TRUE(windowsRun.err.contains("file not found: clsFalta.cls")) << windowsRun;
+  EXPECT_TRUE(windowsRun.err.contains("file not found: Classes\\clsFalta.cls")) << windowsRun;
   EXPECT_EQ(snapshot(windowsSide()), snapshot(linuxSide()));
   // A module named twice, in two letter cases and with backslashes, is one file.
   const QString module = deep + QStringLiteral("/Fontes/modEntrada.bas");
@@ -346,29 +346,33 @@ TEST_F(BothBuilds, TheLanguageServerAnswersAsOnLinux) {
       onLinux({QStringLiteral("lsp"), QStringLiteral("--stdio")}, conversation(linuxModule, linuxModule));
   // The answers, with each side's folder and spelling of it taken out.
   const auto answers = [](QByteArray bytes, const QString& side) {
-    QList<QJsonObject> messages;
+    std::vector<std::string> messages;
     while (!bytes.isEmpty()) {
       const qsizetype headerEnd = bytes.indexOf("\r\n\r\n");
       if (headerEnd < 0) break;
       const qsizetype length = bytes.mid(16, headerEnd - 16).trimmed().toLongLong();
-      QByteArray body = bytes.mid(headerEnd + 4, length);
+      QString text = QString::fromUtf8(bytes.mid(headerEnd + 4, length));
       bytes.remove(0, headerEnd + 4 + length);
-      QString text = QString::fromUtf8(body);
       text.replace(
           QRegularExpression(QStringLiteral("file:///(z%3A|Z:)"), QRegularExpression::CaseInsensitiveOption),
           QStringLiteral("file://"));
+      // Paths in the answers' data carry Wine's drive as well.
+      text.replace(QStringLiteral("Z:") + side, side, Qt::CaseInsensitive);
       text.replace(side, QStringLiteral("<root>"), Qt::CaseInsensitive);
-      messages << QJsonDocument::fromJson(text.toUtf8()).object();
+      messages.push_back(text.toStdString());
     }
     return messages;
   };
-  const QList<QJsonObject> expected = answers(linuxRun.out, linuxSide());
-  ASSERT_GE(expected.size(), 8) << linuxRun;
+  const std::vector<std::string> expected = answers(linuxRun.out, linuxSide());
+  ASSERT_GE(expected.size(), 8u) << linuxRun;
   EXPECT_EQ(onWindows.code, linuxRun.code) << onWindows;
-  EXPECT_EQ(answers(onWindows.out, windowsSide()), expected) << onWindows;
-  // No request was answered with an error: every spelling found the open document.
-  for (const QJsonObject& message : expected)
-    EXPECT_FALSE(message.contains("error")) << QJsonDocument(message).toJson().toStdString();
+  const std::vector<std::string> got = answers(onWindows.out, windowsSide());
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(got[i], expected[i]);
+    // No request was answered with an error: every spelling found the open document.
+    EXPECT_EQ(expected[i].find("\"error\""), std::string::npos) << expected[i];
+  }
 }
 
 }  // namespace

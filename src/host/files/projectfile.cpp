@@ -341,14 +341,44 @@ void ProjectFile::setSectionValue(const QString& section, const QString& key, co
 
 // --- Paths -----------------------------------------------------------------------------------------------
 
+namespace {
+
+/// `path` (absolute, existing) with each name spelt as on disk. Windows finds a file whatever the letter
+/// case of its path, so the spelling of a project's entry would otherwise become the file's identity (one
+/// module listed in two spellings would be two files) and, once the file is saved, its name.
+QString diskSpelling(const QString& path) {
+#ifdef Q_OS_WIN
+  // The root stays as written: a drive ("C:/") or a share ("//server/share/").
+  qsizetype rootEnd = path.startsWith(QStringLiteral("//")) ? path.indexOf(u'/', path.indexOf(u'/', 2) + 1)
+                                                            : path.indexOf(u'/');
+  if (rootEnd < 0) return path;
+  QString current = path.left(rootEnd + 1);
+  for (const QString& step : path.mid(rootEnd + 1).split(u'/', Qt::SkipEmptyParts)) {
+    const QStringList found = QDir(current).entryList(
+        QStringList{step}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto same = std::find_if(found.begin(), found.end(), [&](const QString& entry) {
+      return entry.compare(step, Qt::CaseInsensitive) == 0;
+    });
+    current +=
+        (current.endsWith(u'/') ? QString() : QStringLiteral("/")) + (same == found.end() ? step : *same);
+  }
+  return current;
+#else
+  return path;
+#endif
+}
+
+}  // namespace
+
 QString resolveProjectPath(const QString& baseDirectory, const QString& writtenPath) {
   QString path = writtenPath.trimmed();
   path.replace(u'\\', u'/');
   const bool hasDrive = path.size() >= 2 && path[1] == u':' && path[0].isLetter();
-  if (hasDrive || path.startsWith(QStringLiteral("//"))) return path;
+  if (hasDrive || path.startsWith(QStringLiteral("//")))
+    return QFileInfo::exists(path) ? diskSpelling(QDir::cleanPath(path)) : path;
 
   const QString exact = QDir::cleanPath(QDir(baseDirectory).absoluteFilePath(path));
-  if (QFileInfo::exists(exact)) return exact;
+  if (QFileInfo::exists(exact)) return diskSpelling(exact);
 
   // Walk down from the root, replacing each missing step by a case-insensitive match in its folder.
   const QStringList steps = exact.split(u'/', Qt::SkipEmptyParts);
