@@ -2,6 +2,7 @@
 // quimbel: the add-in's batch features from the command line. One table names the commands and the
 // options each takes; every command lives in a file of its own.
 #include "cli.h"
+#include "fileio/paths.h"
 #include "ide/error.h"
 
 #include <CLI/CLI.hpp>
@@ -27,7 +28,7 @@ int outputError = 0;
 }  // namespace
 
 void printLine(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit() + '\n';
+  const QByteArray bytes = fileio::encodePath(text) + '\n';
   if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) !=
           static_cast<size_t>(bytes.size()) &&
       outputError == 0)
@@ -35,13 +36,13 @@ void printLine(const QString& text) {
 }
 
 void printError(const QString& text) {
-  const QByteArray bytes = (QStringLiteral("quimbel: ") + text).toLocal8Bit();
+  const QByteArray bytes = fileio::encodePath(QStringLiteral("quimbel: ") + text);
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
   std::fputc('\n', stderr);
 }
 
 void printSummary(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit() + '\n';
+  const QByteArray bytes = fileio::encodePath(text) + '\n';
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 
@@ -56,10 +57,15 @@ void printBytes(QByteArrayView bytes) {
 
 namespace {
 
+/// An argument as the system gave it: a file name that is not UTF-8 must still name its file.
+QString fromArgument(const std::string& value) {
+  return fileio::decodePath(value);
+}
+
 QStringList toQStrings(const std::vector<std::string>& values) {
   QStringList list;
   for (const std::string& value : values)
-    list << QString::fromLocal8Bit(value);
+    list << fromArgument(value);
   return list;
 }
 
@@ -123,9 +129,9 @@ struct CommandLine {
   TransformOptions transformOptions() const {
     TransformOptions options;
     options.input = inputOptions();
-    options.stdinName = QString::fromLocal8Bit(stdinName);
-    options.module = QString::fromLocal8Bit(module);
-    options.procedure = QString::fromLocal8Bit(procedure);
+    options.stdinName = fromArgument(stdinName);
+    options.module = fromArgument(module);
+    options.procedure = fromArgument(procedure);
     options.style = style;
     options.remove = remove;
     options.fileLines = fileLines;
@@ -135,14 +141,14 @@ struct CommandLine {
   }
 
   FilterOptions filterOptions() const {
-    return {QString::fromLocal8Bit(filterMode), QString::fromLocal8Bit(stdinName), inputOptions()};
+    return {fromArgument(filterMode), fromArgument(stdinName), inputOptions()};
   }
 
   TaskOptions taskOptions() const {
-    return {QString::fromLocal8Bit(project),
-            QString::fromLocal8Bit(taskAction),
-            QString::fromLocal8Bit(taskName),
-            QString::fromLocal8Bit(taskText),
+    return {fromArgument(project),
+            fromArgument(taskAction),
+            fromArgument(taskName),
+            fromArgument(taskText),
             taskId,
             json};
   }
@@ -192,7 +198,7 @@ const Command kCommands[] = {
      kTsv | kSearch | kJson,
      [](const CommandLine& c) {
        FindCommandOptions options;
-       options.text = QString::fromLocal8Bit(c.text);
+       options.text = fromArgument(c.text);
        options.input = c.inputOptions();
        options.wholeWord = c.wholeWord;
        options.matchCase = c.matchCase;
@@ -200,7 +206,7 @@ const Command kCommands[] = {
        options.tsv = c.tsv;
        options.json = c.json;
        options.quiet = c.quiet;
-       options.module = QString::fromLocal8Bit(c.module);
+       options.module = fromArgument(c.module);
        return runFind(options);
      }},
     {"number", "Add line numbers to the executable lines of every procedure, restarting in each.",
@@ -220,7 +226,7 @@ const Command kCommands[] = {
      "Print the numbering and indentation values in force for FILE and where each came from: the "
      "command line, an .editorconfig, the personal settings or the defaults.",
      kOneFile | kNumbering | kIndentation | kNumIndent,
-     [](const CommandLine& c) { return runConfig(QString::fromLocal8Bit(c.file), c.style); }},
+     [](const CommandLine& c) { return runConfig(fromArgument(c.file), c.style); }},
     {"tasks",
      "List the project's tasks, or change them: add NAME [--text TEXT], done ID, undone ID, remove ID "
      "(the info file the add-in keeps beside the project).",
@@ -406,8 +412,9 @@ static int runTool(int argc, char** argv) {
       "or invalid input, or code the command cannot rewrite (nothing is written then), 4 a file could not\n"
       "be written, is read-only or was changed by another program since it was read (what was on disk is\n"
       "kept), a hidden copy beside a file could not be removed, or standard output failed, 5 files that\n"
-      "a group or project lists are missing (each is named; the rest was done, and a line on standard\n"
-      "error tells its result), 6 a save failed half way and could not be undone (the message names the\n"
+      "a group or project lists are missing or are no VB6 modules (each is named; the rest was done, and\n"
+      "a line on standard error tells its result), 6 a save failed half way and could not be undone (the "
+      "message names the\n"
       "files), 7 tasks or favorites: the project has no info file, 8 the task named does not exist.",
       "quimbel"};
   parser.require_subcommand(1);
