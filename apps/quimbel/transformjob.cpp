@@ -6,6 +6,7 @@
 #include "diff.h"
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
+#include "fileio/paths.h"
 #include "host/files/modulefile.h"
 #include "host/files/sourcelines.h"
 #include "host/model/vbe.h"
@@ -226,6 +227,16 @@ QByteArray fileAfter(host::ComponentImpl& component) {
   return host::writeModule(source, component.filePath());
 }
 
+/// Why a module the projects list is not one VB6 wrote, or nothing: a file of another kind must never be
+/// rewritten as code (a Makefile would lose its tabs).
+QString notAModule(host::ComponentImpl& component) {
+  if (!host::hasModuleExtension(component.filePath()))
+    return QStringLiteral("not a module file (.bas, .cls, .frm, .ctl, .pag, .dob or .dsr)");
+  if (host::moduleName(component.source()).isEmpty())
+    return QStringLiteral("no Attribute VB_Name line, which VB6 writes in every module");
+  return {};
+}
+
 /// The numbered lines' numbers when they are to be the lines of the file (--file-lines).
 std::function<qint32(int)> fileLineNumbers(const TransformOptions& options, const Effective& walk,
                                            host::ComponentImpl& component) {
@@ -311,7 +322,7 @@ int transformStandardInput(const TransformOptions& options, TransformKind kind) 
     printError(message);
   if (module.code != kSuccess) return module.code;
   if (options.diff) {
-    printBytes(unifiedDiff(QFile::encodeName(name), bytes, module.bytes));
+    printBytes(unifiedDiff(fileio::encodePath(name), bytes, module.bytes));
   } else if (options.check) {
     if (!module.changed) return kSuccess;
     printLine(QStringLiteral("would change %1").arg(name));
@@ -412,15 +423,36 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   const bool writing = !options.check && !options.diff;
   bool leftBehind = writing && !removeStaleCopies(inputs);
 
-  // Each module once, however often it was named (directly, by several projects, through a link).
+  // Each module once, however often it was named (directly, by several projects, through a link); only
+  // what VB6 wrote as a module is rewritten, and a module outside the folders given or behind a link is
+  // named, so that a project of an untrusted clone cannot change other files unseen.
   std::vector<Walked> walked;
   QSet<QString> seen;
+  const Reach reach(options.input.files);
+  int refused = 0;
   for (Input& input : inputs)
     for (const auto& component : codeComponents(input)) {
       if (options.input.exclusions.excludes(component->filePath())) continue;
       const QString identity = fileIdentity(component->filePath());
       if (seen.contains(identity)) continue;
       seen.insert(identity);
+      const QString shown = input.shownPath(*component);
+      if (const QString why = notAModule(*component); !why.isEmpty()) {
+        printError(QStringLiteral("%1: %2; left alone").arg(shown, why));
+        ++refused;
+        continue;
+      }
+      switch (reach.of(component->filePath())) {
+        case Reach::Standing::Outside:
+          printError(QStringLiteral("%1: outside the folders given").arg(shown));
+          break;
+        case Reach::Standing::Linked:
+          printError(QStringLiteral("%1: reached through a link, to %2")
+                         .arg(shown, QDir::current().relativeFilePath(identity)));
+          break;
+        case Reach::Standing::Inside:
+          break;
+      }
       walked.push_back({&input, component});
     }
   const auto found = findTargets(walked, options);
@@ -558,24 +590,27 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
         printError(namingFileOnce(path, error.description()));
         return kInputError;
       }
-      printBytes(unifiedDiff(QFile::encodeName(path), before, fileAfter(*module->component)));
+      printBytes(unifiedDiff(fileio::encodePath(path), before, fileAfter(*module->component)));
     }
   } else if (options.check) {
     for (const Walked* module : changed)
       printLine(QStringLiteral("would change %1").arg(module->input->shownPath(*module->component)));
   }
-  // With files missing, the exit code says so; the result of the run is told here.
+  // With files missing or left alone, the exit code says so; the result of the run is told here.
   const auto summary = [&](const char* what) {
-    if (missing)
-      printSummary(QStringLiteral("%1 %2 %3, %4 missing")
+    if (!missing && !refused) return;
+    QString text = QStringLiteral("%1 %2 %3")
                        .arg(changed.size())
                        .arg(changed.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                       .arg(QLatin1StringView(what))
-                       .arg(missing));
+                       .arg(QLatin1StringView(what));
+    if (missing) text += QStringLiteral(", %1 missing").arg(missing);
+    if (refused) text += QStringLiteral(", %1 left alone").arg(refused);
+    printSummary(text);
   };
+  const bool incomplete = missing + refused > 0;
   if (options.check || options.diff) {
     summary("would change");
-    return withMissingFiles(options.check && !changed.empty() ? kWouldChange : kSuccess, missing > 0);
+    return withMissingFiles(options.check && !changed.empty() ? kWouldChange : kSuccess, incomplete);
   }
 
   // All files are replaced together, once every one of them is written: a failure changes none.
@@ -615,7 +650,7 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   summary("changed");
   // Every file holds its new text, but a hidden file was left beside them.
   if (leftBehind) return kOutputError;
-  return withMissingFiles(kSuccess, missing > 0);
+  return withMissingFiles(kSuccess, incomplete);
 }
 
 }  // namespace cli

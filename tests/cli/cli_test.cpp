@@ -2,6 +2,8 @@
 // The command-line tool end to end: the built binary, run on copies of the example group and on small
 // modules, with settings of its own. Bytes on disk, standard output and error, and exit codes.
 #include "common/settings.h"
+#include "fileio/fileio.h"
+#include "fileio/paths.h"
 #include "find/findwalk.h"
 #include "generator.h"
 #include "host/files/ansi.h"
@@ -997,6 +999,65 @@ TEST(Inputs, AMissingDocumentOrResourceFileIsAWarningAndChangesNoResult) {
                 result.err.contains(u"warning: file not found: Loja.RES (it holds no code)"_qs))
         << result.err.toStdString();
   }
+}
+
+// A clone's project that lists files outside it, or of other kinds, and links planted among its modules:
+// nothing but VB6 modules is ever rewritten, and what lies outside or behind a link is named, in every mode.
+TEST(Inputs, ARepositoryRewritesOnlyVb6ModulesAndNamesWhatLiesOutsideOrBehindALink) {
+  QTemporaryDir dir;
+  const auto at = [&](const char* path) { return dir.filePath(QString::fromLatin1(path)); };
+  const QByteArray makefile = "all:\n\techo x\n", config = "[core]\n\tbare = false\n";
+  writeBytes(at("victim/Makefile"), makefile);
+  writeBytes(at("victim/gitconfig"), config);
+  writeBytes(at("shared/Comum.bas"), "Attribute VB_Name = \"Comum\"\r\nSub C()\r\nx = 1\r\nEnd Sub\r\n");
+  writeBytes(at("repo/modA.bas"), "Attribute VB_Name = \"modA\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n");
+  writeBytes(at("repo/Dentro/modC.bas"), "Attribute VB_Name = \"modC\"\r\nSub C()\r\nx = 1\r\nEnd Sub\r\n");
+  ASSERT_EQ(::symlink("../victim/gitconfig", at("repo/modB.bas").toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::symlink("Dentro", at("repo/Atalho").toLocal8Bit().constData()), 0);
+  writeBytes(at("repo/P.vbp"),
+             "Type=Exe\r\nModule=evil; ..\\victim\\Makefile\r\nModule=Comum; ..\\shared\\Comum.bas\r\n"
+             "Module=modA; modA.bas\r\nModule=modB; modB.bas\r\nModule=modC; Atalho\\modC.bas\r\n");
+  Tool tool;
+  const QStringList named = {u"../victim/Makefile: not a module file"_qs,
+                             u"../shared/Comum.bas: outside the folders given"_qs,
+                             u"modB.bas: no Attribute VB_Name line"_qs,
+                             u"Atalho/modC.bas: reached through a link, to Dentro/modC.bas"_qs};
+  for (const QStringList& mode : {QStringList{u"--check"_qs}, {u"--diff"_qs}, {}}) {
+    const Result run = tool.run(
+        QStringList{u"number"_qs, u"--start"_qs, u"10"_qs} + mode + QStringList{u"P.vbp"_qs}, at("repo"));
+    SCOPED_TRACE(mode.join(u' ').toStdString() + "\n" + run.err.toStdString());
+    EXPECT_EQ(run.code, 5);
+    for (const QString& message : named)
+      EXPECT_TRUE(run.err.contains(message)) << message.toStdString();
+    EXPECT_TRUE(run.err.endsWith(u", 2 left alone\n"_qs));
+  }
+  EXPECT_EQ(readBytes(at("victim/Makefile")), makefile);
+  EXPECT_EQ(readBytes(at("victim/gitconfig")), config);
+  EXPECT_TRUE(readBytes(at("shared/Comum.bas")).contains("10 x = 1"));  // a shared module is still done
+  // A folder is read without following its links; its project still lists what it lists.
+  const Result folder = tool.run({u"indent"_qs, u"--check"_qs, u"."_qs}, at("repo"));
+  EXPECT_TRUE(folder.err.contains(u"modB.bas: a link, passed over"_qs)) << folder.err.toStdString();
+  EXPECT_TRUE(folder.err.contains(named[3])) << folder.err.toStdString();
+}
+
+// Names that old Windows archives leave in the code page, not UTF-8: found in a folder, given, and
+// through a project that spells them as VB6 does; written back under the same bytes.
+TEST(Inputs, ModuleNamesInTheCodePageAreFoundGivenInAFolderAndThroughAProject) {
+  QTemporaryDir dir;
+  const QByteArray name = "Relat\xf3rio.bas";
+  const QString path = dir.path() + u'/' + fileio::decodePath(name);
+  fileio::writeFileAtomically(path, "Attribute VB_Name = \"Relatorio\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n");
+  writeBytes(dir.filePath(u"P.vbp"_qs), "Type=Exe\r\nModule=Relatorio; RELAT\xd3RIO.bas\r\n");
+  Tool tool;
+  // The name goes through the shell as bytes: arguments of a QProcess are UTF-8.
+  for (const char* input : {".", "\"$(printf 'Relat\\363rio.bas')\"", "P.vbp"}) {
+    const Result check = tool.shell(QByteArray("number --check ").append(input).constData(), dir.path());
+    EXPECT_EQ(check.code, 1) << input << check.err.toStdString();
+    EXPECT_TRUE(check.bytes.contains("would change " + name)) << input << check.bytes.toStdString();
+  }
+  EXPECT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"7"_qs, u"P.vbp"_qs}, dir.path()).code, 0);
+  EXPECT_TRUE(fileio::readFileBytes(path).contains("7 x = 1"));
+  ::unlink((dir.path().toUtf8() + '/' + name).constData());  // a name QTemporaryDir cannot spell
 }
 
 TEST(Encoding, AUtf8ModuleIsNamedAndUtf8ReadsAndWritesItByteForByte) {
