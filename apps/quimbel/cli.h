@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -180,6 +181,7 @@ class ModuleTransformer {
   TransformOptions m_options;
   TransformKind m_kind;
   codestyle::Resolver m_resolver;
+  mutable std::mutex m_resolving;
 };
 
 /// What `quimbel filter` takes: clean, smudge or process, and for clean and smudge the file's name.

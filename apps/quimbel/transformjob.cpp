@@ -355,7 +355,7 @@ RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray
         {QStringLiteral("%1: not a module file (.bas, .cls, .frm, .ctl, .pag, .dob, .dsr)").arg(name)});
   Input input;
   input.file = name;
-  const QString path = QFileInfo(name).absoluteFilePath();
+  const QString path = fileio::absolutePath(name);
   input.givenPaths.insert(path, name);
   // As a file is opened: what would make reading its lines fail is refused while opening.
   input.vbe->setReadsCodeOnDemand(true);
@@ -367,7 +367,11 @@ RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray
     const auto found = findTargets(walked, m_options);
     if (const auto* why = std::get_if<QString>(&found))
       return failed(kUsageError, why->isEmpty() ? QStringList() : QStringList{*why});
-    const auto resolved = m_resolver.styleFor(path);
+    // The filter process rewrites files side by side; the resolver reads the .editorconfig files as it goes.
+    const auto resolved = [&] {
+      const std::lock_guard lock(m_resolving);
+      return m_resolver.styleFor(path);
+    }();
     if (const auto* error = std::get_if<codestyle::StyleError>(&resolved))
       return failed(kInputError, {styleErrorText(*error)});
     const auto& style = std::get<codestyle::Style>(resolved);

@@ -724,7 +724,8 @@ TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks
   ASSERT_TRUE(lists);
   ASSERT_EQ(lists->size(), 2 + 3 * std::size(files));
   EXPECT_EQ(lists->at(0), (QByteArrayList{"git-filter-server\n", "version=2\n"}));
-  EXPECT_EQ(lists->at(1), (QByteArrayList{"capability=clean\n", "capability=smudge\n"}));
+  EXPECT_EQ(lists->at(1),
+            (QByteArrayList{"capability=clean\n", "capability=smudge\n", "capability=delay\n"}));
   for (size_t i = 0; i < std::size(files); ++i) {
     const auto& [command, path, content, keys] = files[i];
     const Result expected =
@@ -739,6 +740,37 @@ TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks
   EXPECT_TRUE(served.err.contains(u"quimbel: Tabela.frm: goes into the repository as it is"_qs))
       << served.err.toStdString();
 
+  // Files a checkout lets wait are rewritten beside each other, listed when ready (an empty list once all
+  // were) and handed back by name, as the ones answered at once.
+  QByteArray delayed = kHandshake;
+  const QString waiting[] = {u"Sub/Calculo.bas"_qs, u"Grande.cls"_qs};
+  const QByteArray contents[] = {kCalculo, large};
+  for (size_t i = 0; i < std::size(waiting); ++i)
+    delayed += request("smudge", waiting[i], contents[i], packet("can-delay=1\n"));
+  for (int i = 0; i < 3; ++i)
+    delayed += lines({"command=list_available_blobs"});
+  for (const QString& path : waiting)
+    delayed += request("smudge", path, {});
+  const Result waited = tool.run({u"filter"_qs, u"process"_qs}, work.dir.path(), delayed);
+  EXPECT_EQ(waited.code, 0) << waited.err.toStdString();
+  const auto answered = answerLists(waited.bytes);
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(answered->size(), 2 + 2 + 3 * 2 + 2 * 3);
+  QByteArrayList listed;
+  for (int i = 0; i < 3; ++i) {
+    listed += answered->at(4 + 2 * i);
+    EXPECT_EQ(answered->at(4 + 2 * i + 1), QByteArrayList{"status=success\n"});
+  }
+  EXPECT_EQ(answered->at(8), QByteArrayList()) << "all were listed before";
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (QByteArrayList{"pathname=Grande.cls\n", "pathname=Sub/Calculo.bas\n"}));
+  for (size_t i = 0; i < std::size(waiting); ++i) {
+    EXPECT_EQ(answered->at(2 + i), QByteArrayList{"status=delayed\n"});
+    const Result expected =
+        tool.run({u"number"_qs, u"--stdin-filename"_qs, waiting[i], u"-"_qs}, work.dir.path(), contents[i]);
+    EXPECT_EQ(answered->at(10 + 3 * i + 1).join(), expected.bytes) << waiting[i].toStdString();
+  }
+
   // A stream git would never send ends the process with an error.
   const QByteArray broken[] = {lines({"git-filter-client", "version=3"}),
                                lines({"hello", "version=2"}),
@@ -747,7 +779,6 @@ TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks
                                kHandshake + "fff1" + QByteArray(65517, 'x'),
                                kHandshake + "0010abc",
                                kHandshake + request("smudge", u"A.bas"_qs, kCalculo).chopped(4),
-                               kHandshake + lines({"command=list_available_blobs"}),
                                kHandshake + lines({"command=smudge"}) + "0000"};
   for (const QByteArray& stream : broken) {
     const Result result = tool.run({u"filter"_qs, u"process"_qs}, work.dir.path(), stream);
