@@ -28,16 +28,26 @@ struct Filters {
   ModuleTransformer smudge{TransformOptions(), TransformKind::Number};
 };
 
-/// The bytes git gets for the file `name`: rewritten, or as they came, with what kept them so named.
-QByteArray filtered(const ModuleTransformer& transformer, bool clean, const QString& name,
-                    const QByteArray& bytes) {
-  RewrittenModule module;
+RewrittenModule rewritten(const ModuleTransformer& transformer, const QString& name,
+                          const QByteArray& bytes) {
   try {
-    module = transformer.rewrite(name, bytes);
+    return transformer.rewrite(name, bytes);
   } catch (const std::exception& error) {
     // Whatever went wrong with this file, git still gets it.
-    module = {kInputError, {QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(error.what()))}};
+    return {kInputError, {QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(error.what()))}};
   }
+}
+
+/// The bytes git gets for the file `name`: rewritten, or as they came, with what kept them so named.
+QByteArray filtered(const Filters& filters, bool clean, const QString& name, const QByteArray& bytes) {
+  QByteArray input = bytes;
+  if (clean) {
+    // Numbered first, as a checkout will: numbering empties a line that holds only a number, which removing
+    // numbers keeps, and git would see the checkout as a change.
+    const RewrittenModule numbered = rewritten(filters.smudge, name, bytes);
+    if (numbered.code == kSuccess) input = numbered.bytes;
+  }
+  const RewrittenModule module = rewritten(clean ? filters.clean : filters.smudge, name, input);
   // No warning for a module in UTF-8: its bytes go through the ANSI code page unchanged, and git would
   // repeat the warning on every status and diff that cleans the file.
   if (module.code == kSuccess) return module.bytes;
@@ -56,9 +66,7 @@ int filterOnce(const FilterOptions& options) {
     return kInputError;
   }
   const QByteArray bytes = in.readAll();
-  const bool clean = options.mode == QLatin1StringView("clean");
-  const TransformKind kind = clean ? TransformKind::Unnumber : TransformKind::Number;
-  printBytes(filtered(ModuleTransformer(TransformOptions(), kind), clean, name, bytes));
+  printBytes(filtered(Filters(), options.mode == QLatin1StringView("clean"), name, bytes));
   return kSuccess;
 }
 
@@ -138,7 +146,7 @@ class DelayedFiles {
         file = std::move(m_waiting.front());
         m_waiting.pop_front();
       }
-      QByteArray bytes = filtered(m_filters.smudge, false, fileio::decodePath(file.first), file.second);
+      QByteArray bytes = filtered(m_filters, false, fileio::decodePath(file.first), file.second);
       {
         const std::lock_guard lock(m_mutex);
         m_done.emplace_back(std::move(file.first), std::move(bytes));
@@ -263,9 +271,7 @@ class FilterProcess {
     }
     // A file that waited comes back by name, without its content.
     std::optional<QByteArray> result = clean ? std::nullopt : m_delayed.take(*pathname);
-    if (!result)
-      result =
-          filtered(clean ? m_filters.clean : m_filters.smudge, clean, fileio::decodePath(*pathname), content);
+    if (!result) result = filtered(m_filters, clean, fileio::decodePath(*pathname), content);
     m_out.text("status=success");
     m_out.flush();
     m_out.data(*result);

@@ -696,6 +696,24 @@ std::optional<QList<QByteArrayList>> answerLists(QByteArray stream) {
   return lists;
 }
 
+// Numbering empties a line that holds only a number, which removing numbers keeps: the repository holds
+// what a checkout gives back, so that git sees no change after it.
+TEST(Git, ALineHoldingOnlyANumberLeavesNoChangeAfterACheckout) {
+  Tool tool;
+  Repository repository(tool);
+  repository.git({u"config"_qs, u"filter.vbnumbers.process"_qs, u"quimbel filter process"_qs});
+  writeBytes(repository.copy.path(u".gitattributes"_qs), "*.bas filter=vbnumbers -text\n");
+  const QString module = repository.copy.path(u"Solto.bas"_qs);
+  writeBytes(module,
+             "Attribute VB_Name = \"Solto\"\r\nSub A()\r\n50120\r\n50125     ' nota\r\nx = 1\r\nEnd Sub\r\n");
+  repository.commitAll();
+  EXPECT_EQ(repository.git({u"show"_qs, u"HEAD:Solto.bas"_qs}).bytes,
+            "Attribute VB_Name = \"Solto\"\r\nSub A()\r\n\r\n' nota\r\nx = 1\r\nEnd Sub\r\n");
+  QFile::remove(module);
+  repository.git({u"checkout"_qs, u"--"_qs, u"Solto.bas"_qs});
+  EXPECT_EQ(repository.git({u"status"_qs, u"--porcelain"_qs}).out, QString());
+}
+
 TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks) {
   Workspace work;
   writeBytes(work.dir.filePath(u"Sub/.editorconfig"_qs), "[*]\nquimbel_number_start = 1\n");
