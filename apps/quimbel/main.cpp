@@ -90,6 +90,7 @@ struct CommandLine {
   bool tabs = false;
   qint32 spaces = 0;
   bool numIndent = false;
+  bool letterCase = false;
   bool remove = false;
   bool fileLines = false;
   bool check = false;
@@ -120,6 +121,7 @@ struct CommandLine {
       style.indentSize = spaces;
     }
     if (given("--numindent")) style.numIndent = numIndent;
+    if (given("--case")) style.letterCase = letterCase;
   }
 
   InputOptions inputOptions() const {
@@ -166,11 +168,12 @@ enum Takes : unsigned {
   kTaskActions = 128,
   kSearch = 256,  // TEXT, -w, -s, -i, --pattern, --module, -q
   kJson = 512,
-  kFileLines = 1024,  // --file-lines
-  kNumIndent = 2048,  // --numindent, --no-numindent
-  kOneFile = 4096,    // one file of any kind instead of files
-  kNoFiles = 8192,    // no files: the command talks over standard input and output
-  kFilter = 16384,    // clean | smudge | process, --stdin-filename, --encoding
+  kFileLines = 1024,    // --file-lines
+  kNumIndent = 2048,    // --numindent, --no-numindent
+  kOneFile = 4096,      // one file of any kind instead of files
+  kNoFiles = 8192,      // no files: the command talks over standard input and output
+  kFilter = 16384,      // clean | smudge | process, --stdin-filename, --encoding
+  kLetterCase = 32768,  // --case, --no-case
 };
 
 struct Command {
@@ -214,18 +217,20 @@ const Command kCommands[] = {
      [](const CommandLine& c) { return runTransform(c.transformOptions(), TransformKind::Number); }},
     {"unnumber", "Remove the line numbers of every procedure.", kTransform | kNumIndent,
      [](const CommandLine& c) { return runTransform(c.transformOptions(), TransformKind::Unnumber); }},
-    {"indent", "Re-indent procedures and declarations with tabs or spaces.",
-     kTransform | kIndentation | kNumIndent,
+    {"indent",
+     "Re-indent procedures and declarations with tabs or spaces (with --case, letter case too, as the IDE "
+     "sets it).",
+     kTransform | kIndentation | kNumIndent | kLetterCase,
      [](const CommandLine& c) { return runTransform(c.transformOptions(), TransformKind::Indent); }},
     {"numindent",
      "Number (or with --remove unnumber) and re-indent in one pass, the numbers in a column of their "
      "own.",
-     kTransform | kNumbering | kIndentation | kRemove | kFileLines,
+     kTransform | kNumbering | kIndentation | kRemove | kFileLines | kLetterCase,
      [](const CommandLine& c) { return runTransform(c.transformOptions(), TransformKind::NumIndent); }},
     {"config",
      "Print the numbering and indentation values in force for FILE and where each came from: the "
      "command line, an .editorconfig, the personal settings or the defaults.",
-     kOneFile | kNumbering | kIndentation | kNumIndent,
+     kOneFile | kNumbering | kIndentation | kNumIndent | kLetterCase,
      [](const CommandLine& c) { return runConfig(fromArgument(c.file), c.style); }},
     {"tasks",
      "List the project's tasks, or change them: add NAME [--text TEXT], done ID, undone ID, remove ID "
@@ -351,6 +356,9 @@ void addOptions(CLI::App& app, unsigned takes, CommandLine& line) {
                        ->check(CLI::Range(1, int(codestyle::kMostSpaces)));
     tabs->excludes(spaces);
   }
+  if (takes & kLetterCase)
+    app.add_flag("--case,!--no-case", line.letterCase,
+                 "Set letter case as the IDE does: keywords in their spelling, names as declared (or not)");
   if (takes & kNumIndent)
     app.add_flag("--numindent,!--no-numindent", line.numIndent,
                  "Number and indent in one pass, as numindent does (or not)");

@@ -12,6 +12,7 @@
 #include "host/model/vbe.h"
 #include "terminalprogress.h"
 #include "transform/indentwalk.h"
+#include "transform/lettercase.h"
 #include "transform/numberwalk.h"
 #include "transform/numindent.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -176,10 +178,43 @@ qint64 unitsOf(const Target& target, walk::ProgressUnit unit) {
 
 /// Walks one module (or one member of it) as `walk` says, with `style`. With `numberOf`, numbered lines
 /// get the number it gives their module line.
+/// The names of the controls on the module's form, which its code names as it names declared ones.
+QStringList controlNames(host::ComponentImpl& component) {
+  QStringList names;
+  if (!component.source().form) return names;
+  std::vector<const host::FormNode*> pending{&component.source().form->root()};
+  while (!pending.empty()) {
+    const host::FormNode* node = pending.back();
+    pending.pop_back();
+    names << node->name();
+    pending.insert(pending.end(), node->children().begin(), node->children().end());
+  }
+  return names;
+}
+
+/// Sets the letter case of the target's lines as the IDE would, before they are indented: the module's,
+/// or the procedures of the member.
+void correctLetterCase(const Target& target, const syntax::Spellings* project) {
+  host::ComponentImpl* component = componentOf(target.module);
+  const QStringList controls = component ? controlNames(*component) : QStringList();
+  if (!target.member) {
+    transform::CorrectLetterCase(*target.module, project, controls);
+    return;
+  }
+  const QString name = target.member->Name();
+  for (const ide::ProcExtent& extent : target.module->Procedures())
+    if (extent.name.compare(name, Qt::CaseInsensitive) == 0)
+      transform::CorrectLetterCase(*target.module, project, controls, extent.startLine,
+                                   extent.startLine + extent.countLines - 1);
+}
+
 void walkTarget(walk::WalkContext& context, const Target& target, const Effective& walk,
-                const codestyle::Style& style, std::function<qint32(int)> numberOf) {
+                const codestyle::Style& style, std::function<qint32(int)> numberOf,
+                const syntax::Spellings* project = nullptr) {
   const transform::NumberingOptions numbering = style.numbering();
   const transform::IndentationOptions indentation = style.indentation();
+  if (style.letterCase.value && walk.kind != TransformKind::Number && walk.kind != TransformKind::Unnumber)
+    correctLetterCase(target, project);
   switch (walk.kind) {
     case TransformKind::Number:
     case TransformKind::Unnumber: {
@@ -384,8 +419,10 @@ RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray
     context.onFailure = note;
     context.onLineSkipped = note;
     const Effective walk = effectiveKind(m_kind, style, m_options.remove);
+    const syntax::Spellings project =
+        style.letterCase.value ? transform::ProjectSpellings(*component.project()) : syntax::Spellings();
     for (const Target& unit : std::get<std::vector<Target>>(found))
-      walkTarget(context, unit, walk, style, fileLineNumbers(m_options, walk, component));
+      walkTarget(context, unit, walk, style, fileLineNumbers(m_options, walk, component), &project);
     if (!failures.empty()) {
       QStringList messages;
       std::optional<std::vector<int>> fileLines;
@@ -488,6 +525,11 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   }
   for (const Walked& module : walked)
     if (module.component->looksLikeUtf8()) warnUtf8(module.input->shownPath(*module.component));
+  // Letter case follows the names each project declares, read from all its modules before any changes.
+  std::map<ide::VBProject*, syntax::Spellings> projectNames;
+  for (size_t i = 0; i < units.size(); ++i)
+    if (styles[i].letterCase.value && !projectNames.contains(units[i].project.get()))
+      projectNames.emplace(units[i].project.get(), transform::ProjectSpellings(*units[i].project));
 
   struct Report {
     size_t unit;
@@ -539,8 +581,10 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
       workerBar.startModule(sizes[current]);
       context.SetProgressRange(qint32(std::min<qint64>(unitsOf(unit, progressUnitOf(walks[current])),
                                                        std::numeric_limits<qint32>::max())));
+      const auto names = projectNames.find(unit.project.get());
       walkTarget(context, unit, walks[current], styles[current],
-                 fileLineNumbers(options, walks[current], component));
+                 fileLineNumbers(options, walks[current], component),
+                 names == projectNames.end() ? nullptr : &names->second);
       workerBar.finishModule();
       // A module with failures keeps its lines: the report names their places in the file.
       if (!writing || unitFailed) continue;

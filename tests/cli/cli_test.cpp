@@ -867,7 +867,8 @@ TEST(Style, AnEditorConfigGivesEveryoneTheSameResultAndConfigSaysWhereEachValueC
             "indent_size = 4 .editorconfig (.editorconfig) "
             "quimbel_number_start = 10 .editorconfig (.editorconfig) "
             "quimbel_number_interval = 7 command line "
-            "quimbel_numindent = false default"_qs);
+            "quimbel_numindent = false default "
+            "quimbel_case = false default"_qs);
   EXPECT_TRUE(bob.run({u"config"_qs, u"Outro.cls"_qs}, work.dir.path())
                   .out.contains(u"quimbel_number_start = 100          personal settings ("_qs));
 
@@ -878,6 +879,13 @@ TEST(Style, AnEditorConfigGivesEveryoneTheSameResultAndConfigSaysWhereEachValueC
   const Result both = alice.run({u"number"_qs, u"--diff"_qs, u"Sub/Calculo.bas"_qs}, work.dir.path());
   EXPECT_EQ(both.out, alice.run({u"numindent"_qs, u"--diff"_qs, u"Sub/Calculo.bas"_qs}, work.dir.path()).out);
   EXPECT_TRUE(both.out.contains(u"+10   If x > 0 Then"_qs)) << both.out.toStdString();
+
+  // Letter case as the IDE sets it, from the .editorconfig or the command line.
+  writeBytes(work.dir.filePath(u"Caso/.editorconfig"_qs), "[*]\nquimbel_case = true\n");
+  writeBytes(work.dir.filePath(u"Caso/Calculo.bas"_qs), QByteArray(kCalculo).replace("If x", "if x"));
+  const QStringList indent{u"indent"_qs, u"--diff"_qs, u"Caso/Calculo.bas"_qs};
+  EXPECT_TRUE(alice.run(indent, work.dir.path()).out.contains(u"+    If x > 0 Then"_qs));
+  EXPECT_FALSE(alice.run(indent + QStringList{u"--no-case"_qs}, work.dir.path()).out.contains(u"If x"_qs));
 
   writeBytes(work.dir.filePath(u"Sub/.editorconfig"_qs), "[*.bas]\nquimbel_number_interval = 0\n");
   const Result bad = alice.run({u"number"_qs, u"Sub/Calculo.bas"_qs}, work.dir.path());
