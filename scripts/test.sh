@@ -5,5 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja
 cmake --build build
+# The VS Code extension's tests need npm packages; they are kept in editors/vscode/node_modules, so that
+# a second run installs nothing. Without npm those tests are skipped.
+if command -v npm >/dev/null 2>&1; then
+  (cd editors/vscode && npm install --no-audit --no-fund) || echo "npm install failed: the VS Code tests are skipped"
+fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel 2

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,23 @@ bool isModuleFile(const QString& path);
 
 /// The same file as another path (links followed), for running over each file once.
 QString fileIdentity(const QString& path);
+
+/// Where the files given on the command line reach: the folders given and the folders of the files given.
+/// A repository's project may list modules elsewhere (shared modules in ..\Common) or reach one through a
+/// link; a run that writes names each such module, so that running the tool on a clone never changes a
+/// file outside it unseen.
+class Reach {
+ public:
+  explicit Reach(const QStringList& given);
+  enum class Standing { Inside, Outside, Linked };
+  /// Outside: its real path is under none of the folders. Linked: it is under one as written, but a link
+  /// between that folder and the file leads to it.
+  Standing of(const QString& path) const;
+
+ private:
+  QStringList m_written;    // as written, absolute, each ending in "/"
+  QStringList m_canonical;  // without links
+};
 
 /// `description` of a failure with `file`, naming the file once: where the description names it already
 /// (in full or as given) it is not put in front again.
@@ -163,6 +181,7 @@ class ModuleTransformer {
   TransformOptions m_options;
   TransformKind m_kind;
   codestyle::Resolver m_resolver;
+  mutable std::mutex m_resolving;
 };
 
 /// What `quimbel filter` takes: clean, smudge or process, and for clean and smudge the file's name.

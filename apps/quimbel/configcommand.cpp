@@ -32,8 +32,9 @@ int runConfig(const QString& file, const codestyle::CommandLine& commandLine) {
   printValue(codestyle::kIndentSize, QString::number(style.indentSize.value), style.indentSize);
   printValue(codestyle::kNumberStart, QString::number(style.numberStart.value), style.numberStart);
   printValue(codestyle::kNumberInterval, QString::number(style.numberInterval.value), style.numberInterval);
-  printValue(codestyle::kNumIndent, style.numIndent.value ? QStringLiteral("true") : QStringLiteral("false"),
-             style.numIndent);
+  const auto boolean = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+  printValue(codestyle::kNumIndent, boolean(style.numIndent.value), style.numIndent);
+  printValue(codestyle::kLetterCase, boolean(style.letterCase.value), style.letterCase);
   return kSuccess;
 }
 

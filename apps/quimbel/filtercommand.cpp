@@ -5,11 +5,17 @@
 // it came and is named on standard error, so that a checkout or an add never stops half way. Only a
 // broken conversation with git fails.
 #include "cli.h"
+#include "fileio/paths.h"
 #include "pktline.h"
 
 #include <QFile>
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include <unistd.h>
 
@@ -22,16 +28,26 @@ struct Filters {
   ModuleTransformer smudge{TransformOptions(), TransformKind::Number};
 };
 
-/// The bytes git gets for the file `name`: rewritten, or as they came, with what kept them so named.
-QByteArray filtered(const ModuleTransformer& transformer, bool clean, const QString& name,
-                    const QByteArray& bytes) {
-  RewrittenModule module;
+RewrittenModule rewritten(const ModuleTransformer& transformer, const QString& name,
+                          const QByteArray& bytes) {
   try {
-    module = transformer.rewrite(name, bytes);
+    return transformer.rewrite(name, bytes);
   } catch (const std::exception& error) {
     // Whatever went wrong with this file, git still gets it.
-    module = {kInputError, {QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(error.what()))}};
+    return {kInputError, {QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(error.what()))}};
   }
+}
+
+/// The bytes git gets for the file `name`: rewritten, or as they came, with what kept them so named.
+QByteArray filtered(const Filters& filters, bool clean, const QString& name, const QByteArray& bytes) {
+  QByteArray input = bytes;
+  if (clean) {
+    // Numbered first, as a checkout will: numbering empties a line that holds only a number, which removing
+    // numbers keeps, and git would see the checkout as a change.
+    const RewrittenModule numbered = rewritten(filters.smudge, name, bytes);
+    if (numbered.code == kSuccess) input = numbered.bytes;
+  }
+  const RewrittenModule module = rewritten(clean ? filters.clean : filters.smudge, name, input);
   // No warning for a module in UTF-8: its bytes go through the ANSI code page unchanged, and git would
   // repeat the warning on every status and diff that cleans the file.
   if (module.code == kSuccess) return module.bytes;
@@ -50,9 +66,7 @@ int filterOnce(const FilterOptions& options) {
     return kInputError;
   }
   const QByteArray bytes = in.readAll();
-  const bool clean = options.mode == QLatin1StringView("clean");
-  const TransformKind kind = clean ? TransformKind::Unnumber : TransformKind::Number;
-  printBytes(filtered(ModuleTransformer(TransformOptions(), kind), clean, name, bytes));
+  printBytes(filtered(Filters(), options.mode == QLatin1StringView("clean"), name, bytes));
   return kSuccess;
 }
 
@@ -71,8 +85,90 @@ struct List {
   }
 };
 
+/// The files a checkout lets wait, rewritten side by side on every core while git goes on writing the
+/// others; each is handed back when git asks which are ready.
+class DelayedFiles {
+ public:
+  explicit DelayedFiles(const Filters& filters) : m_filters(filters) {}
+  ~DelayedFiles() {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& worker : m_workers)
+      worker.join();
+  }
+
+  void add(QByteArray pathname, QByteArray content) {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_waiting.push_back({std::move(pathname), std::move(content)});
+      ++m_unlisted;
+      if (m_workers.size() < std::max(1u, std::thread::hardware_concurrency()))
+        m_workers.emplace_back([this] { work(); });
+    }
+    m_changed.notify_all();
+  }
+
+  /// The files done and not listed yet: at least one while any is waiting, none once all were listed.
+  QByteArrayList ready() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_done.empty() || m_unlisted == 0; });
+    QByteArrayList names;
+    for (auto& [name, bytes] : m_done) {
+      names << name;
+      m_listed.emplace(name, std::move(bytes));
+    }
+    m_unlisted -= names.size();
+    m_done.clear();
+    return names;
+  }
+
+  /// The rewritten file once it was listed, taken out.
+  std::optional<QByteArray> take(const QByteArray& pathname) {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_listed.find(pathname);
+    if (found == m_listed.end()) return std::nullopt;
+    QByteArray bytes = std::move(found->second);
+    m_listed.erase(found);
+    return bytes;
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::pair<QByteArray, QByteArray> file;
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+        if (m_waiting.empty()) return;
+        file = std::move(m_waiting.front());
+        m_waiting.pop_front();
+      }
+      QByteArray bytes = filtered(m_filters, false, fileio::decodePath(file.first), file.second);
+      {
+        const std::lock_guard lock(m_mutex);
+        m_done.emplace_back(std::move(file.first), std::move(bytes));
+      }
+      m_changed.notify_all();
+    }
+  }
+
+  const Filters& m_filters;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<std::pair<QByteArray, QByteArray>> m_waiting;  // pathname, content
+  std::vector<std::pair<QByteArray, QByteArray>> m_done;    // pathname, rewritten
+  std::unordered_map<QByteArray, QByteArray> m_listed;
+  qsizetype m_unlisted = 0;  // given and not yet listed as ready
+  bool m_stopping = false;
+  std::vector<std::thread> m_workers;
+};
+
 /// git's long-running filter process: the handshake, then one request after the other until git closes
-/// standard input. Each answer is complete before the next request is read (no `delay`).
+/// standard input. Where git lets a file wait (a checkout with `delay`), it is rewritten beside the others
+/// and handed back when git asks; any other request is answered before the next is read.
 class FilterProcess {
  public:
   int run() {
@@ -135,8 +231,7 @@ class FilterProcess {
     if (const auto* error = std::get_if<QString>(&offered)) return *error;
     const List& capabilities = std::get<List>(offered);
     if (capabilities.ended) return QStringLiteral("the input ended before the capabilities");
-    // delay is never taken: each answer comes before the next request, which keeps the filter simple.
-    for (const char* capability : {"capability=clean", "capability=smudge"})
+    for (const char* capability : {"capability=clean", "capability=smudge", "capability=delay"})
       if (capabilities.lines.contains(capability)) m_out.text(capability);
     m_out.flush();
     return send();
@@ -145,6 +240,14 @@ class FilterProcess {
   std::optional<QString> answer(const List& keys) {
     const auto command = keys.value("command");
     const auto pathname = keys.value("pathname");
+    if (command == "list_available_blobs") {
+      for (const QByteArray& name : m_delayed.ready())
+        m_out.text("pathname=" + name);
+      m_out.flush();
+      m_out.text("status=success");
+      m_out.flush();
+      return send();
+    }
     if (!command || (*command != "clean" && *command != "smudge"))
       return QStringLiteral("git asked for '%1', which this filter did not offer")
           .arg(QString::fromUtf8(command.value_or(keys.lines.value(0))));
@@ -156,15 +259,22 @@ class FilterProcess {
       const pktline::Packet& packet = std::get<pktline::Packet>(read);
       if (packet.kind == pktline::Packet::Kind::Flush) break;
       if (packet.kind == pktline::Packet::Kind::End)
-        return QStringLiteral("the input ended inside the content of %1").arg(QFile::decodeName(*pathname));
+        return QStringLiteral("the input ended inside the content of %1").arg(fileio::decodePath(*pathname));
       content += packet.data;
     }
     const bool clean = *command == "clean";
-    const QByteArray result =
-        filtered(clean ? m_filters.clean : m_filters.smudge, clean, QFile::decodeName(*pathname), content);
+    if (!clean && keys.value("can-delay") == "1") {
+      m_delayed.add(*pathname, std::move(content));
+      m_out.text("status=delayed");
+      m_out.flush();
+      return send();
+    }
+    // A file that waited comes back by name, without its content.
+    std::optional<QByteArray> result = clean ? std::nullopt : m_delayed.take(*pathname);
+    if (!result) result = filtered(m_filters, clean, fileio::decodePath(*pathname), content);
     m_out.text("status=success");
     m_out.flush();
-    m_out.data(result);
+    m_out.data(*result);
     m_out.flush();
     m_out.flush();  // the status stays success
     return send();
@@ -173,6 +283,7 @@ class FilterProcess {
   pktline::Reader m_in{STDIN_FILENO};
   pktline::Writer m_out{STDOUT_FILENO};
   Filters m_filters;
+  DelayedFiles m_delayed{m_filters};
   bool m_outputFailed = false;
 };
 

@@ -14,6 +14,7 @@
 #include "cli.h"
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
+#include "fileio/paths.h"
 #include "host/code/codetext.h"
 #include "host/code/findmatcher.h"
 #include "host/files/ansi.h"
@@ -527,7 +528,7 @@ QByteArray formatRows(const ModuleEntry& module, const ScannedModule& scanned, b
               QLatin1StringView(": ") % hit.text % u'\n';
     }
   }
-  return platform::outputText(rows);
+  return fileio::encodePath(rows);
 }
 
 /// The module's occurrences as JSON objects, each line named for what it counts.

@@ -2,12 +2,13 @@
 // What the commands take in: the files and folders given on the command line, opened in the IDE model,
 // and the files their groups and projects list that are missing.
 #include "cli.h"
+#include "fileio/paths.h"
 #include "host/files/ansi.h"
+#include "host/files/modulefile.h"
 #include "host/model/vbe.h"
 #include "platform.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
@@ -16,28 +17,39 @@
 namespace cli {
 
 bool isModuleFile(const QString& path) {
-  static const QStringList kSuffixes = {QStringLiteral("bas"), QStringLiteral("cls"), QStringLiteral("frm"),
-                                        QStringLiteral("ctl"), QStringLiteral("pag"), QStringLiteral("dob"),
-                                        QStringLiteral("dsr")};
-  return kSuffixes.contains(QFileInfo(path).suffix().toLower());
+  return host::hasModuleExtension(path);
 }
 
 namespace {
 
-/// The project and module files under `folder`, by path, projects first; hidden folders are passed over,
-/// and so are linked folders (which could lead back up).
+/// The project and module files under `folder` (its entries first, then its folders', each by name),
+/// projects first; hidden files and folders are passed over, and so are links, which could lead out of it
+/// or back up: a link among the modules is named.
 QStringList filesUnder(const QString& folder) {
   QStringList projects;
   QStringList modules;
-  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString relative = QDir(folder).relativeFilePath(path);
-    if (relative.startsWith(u'.') || relative.contains(QStringLiteral("/."))) continue;
-    if (isModuleFile(path))
-      modules << path;
-    else if (QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0)
-      projects << path;
+  QStringList pending{folder};
+  while (!pending.isEmpty()) {
+    const QString current = pending.takeFirst();
+    std::vector<fileio::FolderEntry> entries = fileio::listFolder(current);
+    std::sort(entries.begin(), entries.end(),
+              [](const fileio::FolderEntry& a, const fileio::FolderEntry& b) { return a.name < b.name; });
+    QStringList folders;
+    for (const fileio::FolderEntry& entry : entries) {
+      if (entry.name.startsWith(u'.')) continue;
+      const QString path = QDir::cleanPath(current + u'/' + entry.name);
+      if (entry.kind == fileio::EntryKind::Folder) {
+        folders << path;
+      } else if (entry.kind == fileio::EntryKind::Link) {
+        if (isModuleFile(path)) printError(QStringLiteral("%1: a link, passed over").arg(path));
+      } else if (entry.kind == fileio::EntryKind::File) {
+        if (isModuleFile(path))
+          modules << path;
+        else if (QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0)
+          projects << path;
+      }
+    }
+    pending = folders + pending;
   }
   projects.sort();
   modules.sort();
@@ -63,9 +75,36 @@ bool Exclusions::excludes(const QString& path) const {
 }
 
 QString fileIdentity(const QString& path) {
-  const QFileInfo info(path);
-  const QString canonical = info.canonicalFilePath();
-  return platform::identityOf(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+  return platform::identityOf(fileio::canonicalPath(path));
+}
+
+Reach::Reach(const QStringList& given) {
+  for (const QString& file : given) {
+    const QString absolute = fileio::absolutePath(file);
+    const QString folder = fileio::targetKind(absolute) == fileio::EntryKind::Folder
+                               ? absolute
+                               : absolute.left(std::max<qsizetype>(1, absolute.lastIndexOf(u'/')));
+    m_written << (folder.endsWith(u'/') ? folder : folder + u'/');
+    const QString canonical = fileio::canonicalPath(folder);
+    m_canonical << (canonical.endsWith(u'/') ? canonical : canonical + u'/');
+  }
+}
+
+Reach::Standing Reach::of(const QString& path) const {
+  const QString canonical = fileio::canonicalPath(path);
+  if (std::none_of(m_canonical.begin(), m_canonical.end(),
+                   [&](const QString& root) { return canonical.startsWith(root); }))
+    return Standing::Outside;
+  const QString absolute = fileio::absolutePath(path);
+  for (const QString& root : m_written) {
+    if (!absolute.startsWith(root)) continue;
+    // Each step below the folder, the file itself included.
+    for (qsizetype slash = absolute.size(); slash >= root.size();
+         slash = absolute.lastIndexOf(u'/', slash - 1))
+      if (fileio::entryKind(absolute.left(slash)) == fileio::EntryKind::Link) return Standing::Linked;
+    return Standing::Inside;
+  }
+  return Standing::Linked;  // inside only through a link above the folders as written
 }
 
 std::optional<QStringList> expandInputs(const InputOptions& options) {
@@ -81,7 +120,7 @@ std::optional<QStringList> expandInputs(const InputOptions& options) {
     (isModuleFile(file) ? modules : projects) << file;
   };
   for (const QString& given : options.files) {
-    if (!QFileInfo(given).isDir()) {
+    if (fileio::targetKind(given) != fileio::EntryKind::Folder) {
       add(given);
       continue;
     }

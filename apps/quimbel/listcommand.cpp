@@ -3,6 +3,7 @@
 // procedure, as the IDE's object model answers them.
 #include "cli.h"
 #include "fileio/parallel.h"
+#include "fileio/paths.h"
 #include "host/model/vbe.h"
 #include "platform.h"
 
@@ -152,7 +153,7 @@ Listing listComponent(host::ComponentImpl& component, const QString& path, const
                .arg(proc.bodyLine)
                .arg(proc.countLines));
     }
-    listing.text = platform::outputText(out);
+    listing.text = fileio::encodePath(out);
     return listing;
   }
   line(QStringLiteral("  %1 %2  %3").arg(host::componentTypeName(component.Type()), component.Name(), path));
@@ -175,7 +176,7 @@ Listing listComponent(host::ComponentImpl& component, const QString& path, const
       }
     }
   }
-  listing.text = platform::outputText(out);
+  listing.text = fileio::encodePath(out);
   return listing;
 }
 

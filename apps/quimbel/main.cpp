@@ -2,6 +2,7 @@
 // quimbel: the add-in's batch features from the command line. One table names the commands and the
 // options each takes; every command lives in a file of its own.
 #include "cli.h"
+#include "fileio/paths.h"
 #include "ide/error.h"
 #include "platform.h"
 
@@ -25,16 +26,15 @@ int outputError = 0;
 }  // namespace
 
 void printLine(const QString& text) {
-  if (!platform::writeText(stdout, platform::outputText(text) + '\n') && outputError == 0)
-    outputError = errno;
+  if (!platform::writeText(stdout, fileio::encodePath(text) + '\n') && outputError == 0) outputError = errno;
 }
 
 void printError(const QString& text) {
-  platform::writeText(stderr, platform::outputText(QStringLiteral("quimbel: ") + text) + '\n');
+  platform::writeText(stderr, fileio::encodePath(QStringLiteral("quimbel: ") + text) + '\n');
 }
 
 void printSummary(const QString& text) {
-  platform::writeText(stderr, platform::outputText(text) + '\n');
+  platform::writeText(stderr, fileio::encodePath(text) + '\n');
 }
 
 QByteArray jsonText(const QJsonDocument& document) {
@@ -52,10 +52,15 @@ void printBytes(QByteArrayView bytes) {
 
 namespace {
 
+/// An argument as the system gave it: a file name that is not UTF-8 must still name its file.
+QString fromArgument(const std::string& value) {
+  return fileio::decodePath(value);
+}
+
 QStringList toQStrings(const std::vector<std::string>& values) {
   QStringList list;
   for (const std::string& value : values)
-    list << platform::argumentText(value);
+    list << fromArgument(value);
   return list;
 }
 
@@ -80,6 +85,7 @@ struct CommandLine {
   bool tabs = false;
   qint32 spaces = 0;
   bool numIndent = false;
+  bool letterCase = false;
   bool remove = false;
   bool fileLines = false;
   bool check = false;
@@ -110,6 +116,7 @@ struct CommandLine {
       style.indentSize = spaces;
     }
     if (given("--numindent")) style.numIndent = numIndent;
+    if (given("--case")) style.letterCase = letterCase;
   }
 
   InputOptions inputOptions() const {
@@ -119,9 +126,9 @@ struct CommandLine {
   TransformOptions transformOptions() const {
     TransformOptions options;
     options.input = inputOptions();
-    options.stdinName = platform::argumentText(stdinName);
-    options.module = platform::argumentText(module);
-    options.procedure = platform::argumentText(procedure);
+    options.stdinName = fromArgument(stdinName);
+    options.module = fromArgument(module);
+    options.procedure = fromArgument(procedure);
     options.style = style;
     options.remove = remove;
     options.fileLines = fileLines;
@@ -131,14 +138,14 @@ struct CommandLine {
   }
 
   FilterOptions filterOptions() const {
-    return {platform::argumentText(filterMode), platform::argumentText(stdinName), inputOptions()};
+    return {fromArgument(filterMode), fromArgument(stdinName), inputOptions()};
   }
 
   TaskOptions taskOptions() const {
-    return {platform::argumentText(project),
-            platform::argumentText(taskAction),
-            platform::argumentText(taskName),
-            platform::argumentText(taskText),
+    return {fromArgument(project),
+            fromArgument(taskAction),
+            fromArgument(taskName),
+            fromArgument(taskText),
             taskId,
             json};
   }
@@ -156,11 +163,12 @@ enum Takes : unsigned {
   kTaskActions = 128,
   kSearch = 256,  // TEXT, -w, -s, -i, --pattern, --module, -q
   kJson = 512,
-  kFileLines = 1024,  // --file-lines
-  kNumIndent = 2048,  // --numindent, --no-numindent
-  kOneFile = 4096,    // one file of any kind instead of files
-  kNoFiles = 8192,    // no files: the command talks over standard input and output
-  kFilter = 16384,    // clean | smudge | process, --stdin-filename, --encoding
+  kFileLines = 1024,    // --file-lines
+  kNumIndent = 2048,    // --numindent, --no-numindent
+  kOneFile = 4096,      // one file of any kind instead of files
+  kNoFiles = 8192,      // no files: the command talks over standard input and output
+  kFilter = 16384,      // clean | smudge | process, --stdin-filename, --encoding
+  kLetterCase = 32768,  // --case, --no-case
 };
 
 struct Command {
@@ -188,7 +196,7 @@ const Command kCommands[] = {
      kTsv | kSearch | kJson,
      [](const CommandLine& c) {
        FindCommandOptions options;
-       options.text = platform::argumentText(c.text);
+       options.text = fromArgument(c.text);
        options.input = c.inputOptions();
        options.wholeWord = c.wholeWord;
        options.matchCase = c.matchCase;
@@ -196,7 +204,7 @@ const Command kCommands[] = {
        options.tsv = c.tsv;
        options.json = c.json;
        options.quiet = c.quiet;
-       options.module = platform::argumentText(c.module);
+       options.module = fromArgument(c.module);
        return runFind(options);
      }},
     {"number", "Add line numbers to the executable lines of every procedure, restarting in each.",
@@ -204,19 +212,21 @@ const Command kCommands[] = {
      [](const CommandLine& c) { return runTransform(c.transformOptions(), TransformKind::Number); }},
     {"unnumber", "Remove the line numbers of every procedure.", kTransform | kNumIndent,
      [](const CommandLine& c) { return runTransform(c.transformOptions(), TransformKind::Unnumber); }},
-    {"indent", "Re-indent procedures and declarations with tabs or spaces.",
-     kTransform | kIndentation | kNumIndent,
+    {"indent",
+     "Re-indent procedures and declarations with tabs or spaces (with --case, letter case too, as the IDE "
+     "sets it).",
+     kTransform | kIndentation | kNumIndent | kLetterCase,
      [](const CommandLine& c) { return runTransform(c.transformOptions(), TransformKind::Indent); }},
     {"numindent",
      "Number (or with --remove unnumber) and re-indent in one pass, the numbers in a column of their "
      "own.",
-     kTransform | kNumbering | kIndentation | kRemove | kFileLines,
+     kTransform | kNumbering | kIndentation | kRemove | kFileLines | kLetterCase,
      [](const CommandLine& c) { return runTransform(c.transformOptions(), TransformKind::NumIndent); }},
     {"config",
      "Print the numbering and indentation values in force for FILE and where each came from: the "
      "command line, an .editorconfig, the personal settings or the defaults.",
-     kOneFile | kNumbering | kIndentation | kNumIndent,
-     [](const CommandLine& c) { return runConfig(platform::argumentText(c.file), c.style); }},
+     kOneFile | kNumbering | kIndentation | kNumIndent | kLetterCase,
+     [](const CommandLine& c) { return runConfig(fromArgument(c.file), c.style); }},
     {"tasks",
      "List the project's tasks, or change them: add NAME [--text TEXT], done ID, undone ID, remove ID "
      "(the info file the add-in keeps beside the project).",
@@ -341,6 +351,9 @@ void addOptions(CLI::App& app, unsigned takes, CommandLine& line) {
                        ->check(CLI::Range(1, int(codestyle::kMostSpaces)));
     tabs->excludes(spaces);
   }
+  if (takes & kLetterCase)
+    app.add_flag("--case,!--no-case", line.letterCase,
+                 "Set letter case as the IDE does: keywords in their spelling, names as declared (or not)");
   if (takes & kNumIndent)
     app.add_flag("--numindent,!--no-numindent", line.numIndent,
                  "Number and indent in one pass, as numindent does (or not)");
@@ -396,8 +409,9 @@ static int runTool(int argc, char** argv) {
       "or invalid input, or code the command cannot rewrite (nothing is written then), 4 a file could not\n"
       "be written, is read-only or was changed by another program since it was read (what was on disk is\n"
       "kept), a hidden copy beside a file could not be removed, or standard output failed, 5 files that\n"
-      "a group or project lists are missing (each is named; the rest was done, and a line on standard\n"
-      "error tells its result), 6 a save failed half way and could not be undone (the message names the\n"
+      "a group or project lists are missing or are no VB6 modules (each is named; the rest was done, and\n"
+      "a line on standard error tells its result), 6 a save failed half way and could not be undone (the "
+      "message names the\n"
       "files), 7 tasks or favorites: the project has no info file, 8 the task named does not exist.",
       "quimbel"};
   parser.require_subcommand(1);

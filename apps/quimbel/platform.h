@@ -24,16 +24,9 @@ void prepareStandardStreams();
 /// outside the ANSI code page arrive whole).
 std::vector<std::string> arguments(int argc, char** argv);
 
-/// The text of an argument that `arguments` gave.
-QString argumentText(const std::string& argument);
-
-/// Text as the tool writes it to standard output and standard error: UTF-8 on both systems, so that
-/// scripts and git get the same bytes everywhere.
-QByteArray outputText(const QString& text);
-
-/// Writes bytes of outputText() to `stream`. A Windows console gets them as UTF-16, so that accented
-/// letters read right in cmd, PowerShell and Windows Terminal whatever the console's code page; anything
-/// else gets the bytes. False when the write failed (errno set).
+/// Writes text in the tool's output encoding (fileio::encodePath) to `stream`. A Windows console gets them as
+/// UTF-16, so that accented letters read right in cmd, PowerShell and Windows Terminal whatever the console's
+/// code page; anything else gets the bytes. False when the write failed (errno set).
 bool writeText(std::FILE* stream, QByteArrayView text);
 
 /// Whether `stream` is a terminal the progress bar can be drawn on (carriage returns redraw its line).

@@ -2,7 +2,7 @@
 // The command-line tool on POSIX systems.
 #include "platform.h"
 
-#include <QFile>
+#include "fileio/paths.h"
 
 #include <cerrno>
 
@@ -27,14 +27,6 @@ std::vector<std::string> arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-QString argumentText(const std::string& argument) {
-  return QString::fromLocal8Bit(argument);
-}
-
-QByteArray outputText(const QString& text) {
-  return text.toLocal8Bit();
-}
-
 bool writeText(std::FILE* stream, QByteArrayView text) {
   return std::fwrite(text.data(), 1, size_t(text.size()), stream) == size_t(text.size());
 }
@@ -48,7 +40,7 @@ QString identityOf(const QString& path) {
 }
 
 bool globMatches(const QString& pattern, const QString& path) {
-  return ::fnmatch(QFile::encodeName(pattern).constData(), QFile::encodeName(path).constData(), 0) == 0;
+  return ::fnmatch(fileio::encodePath(pattern).constData(), fileio::encodePath(path).constData(), 0) == 0;
 }
 
 }  // namespace cli::platform

@@ -31,14 +31,6 @@ std::vector<std::string> arguments(int argc, char** argv) {
   return result;
 }
 
-QString argumentText(const std::string& argument) {
-  return QString::fromStdString(argument);
-}
-
-QByteArray outputText(const QString& text) {
-  return text.toUtf8();
-}
-
 namespace {
 
 HANDLE handleOf(std::FILE* stream) {

@@ -6,11 +6,13 @@
 #include "diff.h"
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
+#include "fileio/paths.h"
 #include "host/files/modulefile.h"
 #include "host/files/sourcelines.h"
 #include "host/model/vbe.h"
 #include "terminalprogress.h"
 #include "transform/indentwalk.h"
+#include "transform/lettercase.h"
 #include "transform/numberwalk.h"
 #include "transform/numindent.h"
 
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -175,10 +178,43 @@ qint64 unitsOf(const Target& target, walk::ProgressUnit unit) {
 
 /// Walks one module (or one member of it) as `walk` says, with `style`. With `numberOf`, numbered lines
 /// get the number it gives their module line.
+/// The names of the controls on the module's form, which its code names as it names declared ones.
+QStringList controlNames(host::ComponentImpl& component) {
+  QStringList names;
+  if (!component.source().form) return names;
+  std::vector<const host::FormNode*> pending{&component.source().form->root()};
+  while (!pending.empty()) {
+    const host::FormNode* node = pending.back();
+    pending.pop_back();
+    names << node->name();
+    pending.insert(pending.end(), node->children().begin(), node->children().end());
+  }
+  return names;
+}
+
+/// Sets the letter case of the target's lines as the IDE would, before they are indented: the module's,
+/// or the procedures of the member.
+void correctLetterCase(const Target& target, const syntax::Spellings* project) {
+  host::ComponentImpl* component = componentOf(target.module);
+  const QStringList controls = component ? controlNames(*component) : QStringList();
+  if (!target.member) {
+    transform::CorrectLetterCase(*target.module, project, controls);
+    return;
+  }
+  const QString name = target.member->Name();
+  for (const ide::ProcExtent& extent : target.module->Procedures())
+    if (extent.name.compare(name, Qt::CaseInsensitive) == 0)
+      transform::CorrectLetterCase(*target.module, project, controls, extent.startLine,
+                                   extent.startLine + extent.countLines - 1);
+}
+
 void walkTarget(walk::WalkContext& context, const Target& target, const Effective& walk,
-                const codestyle::Style& style, std::function<qint32(int)> numberOf) {
+                const codestyle::Style& style, std::function<qint32(int)> numberOf,
+                const syntax::Spellings* project = nullptr) {
   const transform::NumberingOptions numbering = style.numbering();
   const transform::IndentationOptions indentation = style.indentation();
+  if (style.letterCase.value && walk.kind != TransformKind::Number && walk.kind != TransformKind::Unnumber)
+    correctLetterCase(target, project);
   switch (walk.kind) {
     case TransformKind::Number:
     case TransformKind::Unnumber: {
@@ -224,6 +260,16 @@ QByteArray fileAfter(host::ComponentImpl& component) {
   host::ModuleSource source = component.source();
   component.codeModule()->text().store(source.code, source.memberAttributes);
   return host::writeModule(source, component.filePath());
+}
+
+/// Why a module the projects list is not one VB6 wrote, or nothing: a file of another kind must never be
+/// rewritten as code (a Makefile would lose its tabs).
+QString notAModule(host::ComponentImpl& component) {
+  if (!host::hasModuleExtension(component.filePath()))
+    return QStringLiteral("not a module file (.bas, .cls, .frm, .ctl, .pag, .dob or .dsr)");
+  if (host::moduleName(component.source()).isEmpty())
+    return QStringLiteral("no Attribute VB_Name line, which VB6 writes in every module");
+  return {};
 }
 
 /// The numbered lines' numbers when they are to be the lines of the file (--file-lines).
@@ -311,7 +357,7 @@ int transformStandardInput(const TransformOptions& options, TransformKind kind) 
     printError(message);
   if (module.code != kSuccess) return module.code;
   if (options.diff) {
-    printBytes(unifiedDiff(QFile::encodeName(name), bytes, module.bytes));
+    printBytes(unifiedDiff(fileio::encodePath(name), bytes, module.bytes));
   } else if (options.check) {
     if (!module.changed) return kSuccess;
     printLine(QStringLiteral("would change %1").arg(name));
@@ -344,7 +390,7 @@ RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray
         {QStringLiteral("%1: not a module file (.bas, .cls, .frm, .ctl, .pag, .dob, .dsr)").arg(name)});
   Input input;
   input.file = name;
-  const QString path = QFileInfo(name).absoluteFilePath();
+  const QString path = fileio::absolutePath(name);
   input.givenPaths.insert(path, name);
   // As a file is opened: what would make reading its lines fail is refused while opening.
   input.vbe->setReadsCodeOnDemand(true);
@@ -356,7 +402,11 @@ RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray
     const auto found = findTargets(walked, m_options);
     if (const auto* why = std::get_if<QString>(&found))
       return failed(kUsageError, why->isEmpty() ? QStringList() : QStringList{*why});
-    const auto resolved = m_resolver.styleFor(path);
+    // The filter process rewrites files side by side; the resolver reads the .editorconfig files as it goes.
+    const auto resolved = [&] {
+      const std::lock_guard lock(m_resolving);
+      return m_resolver.styleFor(path);
+    }();
     if (const auto* error = std::get_if<codestyle::StyleError>(&resolved))
       return failed(kInputError, {styleErrorText(*error)});
     const auto& style = std::get<codestyle::Style>(resolved);
@@ -369,8 +419,10 @@ RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray
     context.onFailure = note;
     context.onLineSkipped = note;
     const Effective walk = effectiveKind(m_kind, style, m_options.remove);
+    const syntax::Spellings project =
+        style.letterCase.value ? transform::ProjectSpellings(*component.project()) : syntax::Spellings();
     for (const Target& unit : std::get<std::vector<Target>>(found))
-      walkTarget(context, unit, walk, style, fileLineNumbers(m_options, walk, component));
+      walkTarget(context, unit, walk, style, fileLineNumbers(m_options, walk, component), &project);
     if (!failures.empty()) {
       QStringList messages;
       std::optional<std::vector<int>> fileLines;
@@ -412,15 +464,36 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   const bool writing = !options.check && !options.diff;
   bool leftBehind = writing && !removeStaleCopies(inputs);
 
-  // Each module once, however often it was named (directly, by several projects, through a link).
+  // Each module once, however often it was named (directly, by several projects, through a link); only
+  // what VB6 wrote as a module is rewritten, and a module outside the folders given or behind a link is
+  // named, so that a project of an untrusted clone cannot change other files unseen.
   std::vector<Walked> walked;
   QSet<QString> seen;
+  const Reach reach(options.input.files);
+  int refused = 0;
   for (Input& input : inputs)
     for (const auto& component : codeComponents(input)) {
       if (options.input.exclusions.excludes(component->filePath())) continue;
       const QString identity = fileIdentity(component->filePath());
       if (seen.contains(identity)) continue;
       seen.insert(identity);
+      const QString shown = input.shownPath(*component);
+      if (const QString why = notAModule(*component); !why.isEmpty()) {
+        printError(QStringLiteral("%1: %2; left alone").arg(shown, why));
+        ++refused;
+        continue;
+      }
+      switch (reach.of(component->filePath())) {
+        case Reach::Standing::Outside:
+          printError(QStringLiteral("%1: outside the folders given").arg(shown));
+          break;
+        case Reach::Standing::Linked:
+          printError(QStringLiteral("%1: reached through a link, to %2")
+                         .arg(shown, QDir::current().relativeFilePath(identity)));
+          break;
+        case Reach::Standing::Inside:
+          break;
+      }
       walked.push_back({&input, component});
     }
   const auto found = findTargets(walked, options);
@@ -452,6 +525,11 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   }
   for (const Walked& module : walked)
     if (module.component->looksLikeUtf8()) warnUtf8(module.input->shownPath(*module.component));
+  // Letter case follows the names each project declares, read from all its modules before any changes.
+  std::map<ide::VBProject*, syntax::Spellings> projectNames;
+  for (size_t i = 0; i < units.size(); ++i)
+    if (styles[i].letterCase.value && !projectNames.contains(units[i].project.get()))
+      projectNames.emplace(units[i].project.get(), transform::ProjectSpellings(*units[i].project));
 
   struct Report {
     size_t unit;
@@ -503,8 +581,10 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
       workerBar.startModule(sizes[current]);
       context.SetProgressRange(qint32(std::min<qint64>(unitsOf(unit, progressUnitOf(walks[current])),
                                                        std::numeric_limits<qint32>::max())));
+      const auto names = projectNames.find(unit.project.get());
       walkTarget(context, unit, walks[current], styles[current],
-                 fileLineNumbers(options, walks[current], component));
+                 fileLineNumbers(options, walks[current], component),
+                 names == projectNames.end() ? nullptr : &names->second);
       workerBar.finishModule();
       // A module with failures keeps its lines: the report names their places in the file.
       if (!writing || unitFailed) continue;
@@ -558,24 +638,27 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
         printError(namingFileOnce(path, error.description()));
         return kInputError;
       }
-      printBytes(unifiedDiff(QFile::encodeName(path), before, fileAfter(*module->component)));
+      printBytes(unifiedDiff(fileio::encodePath(path), before, fileAfter(*module->component)));
     }
   } else if (options.check) {
     for (const Walked* module : changed)
       printLine(QStringLiteral("would change %1").arg(module->input->shownPath(*module->component)));
   }
-  // With files missing, the exit code says so; the result of the run is told here.
+  // With files missing or left alone, the exit code says so; the result of the run is told here.
   const auto summary = [&](const char* what) {
-    if (missing)
-      printSummary(QStringLiteral("%1 %2 %3, %4 missing")
+    if (!missing && !refused) return;
+    QString text = QStringLiteral("%1 %2 %3")
                        .arg(changed.size())
                        .arg(changed.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                       .arg(QLatin1StringView(what))
-                       .arg(missing));
+                       .arg(QLatin1StringView(what));
+    if (missing) text += QStringLiteral(", %1 missing").arg(missing);
+    if (refused) text += QStringLiteral(", %1 left alone").arg(refused);
+    printSummary(text);
   };
+  const bool incomplete = missing + refused > 0;
   if (options.check || options.diff) {
     summary("would change");
-    return withMissingFiles(options.check && !changed.empty() ? kWouldChange : kSuccess, missing > 0);
+    return withMissingFiles(options.check && !changed.empty() ? kWouldChange : kSuccess, incomplete);
   }
 
   // All files are replaced together, once every one of them is written: a failure changes none.
@@ -615,7 +698,7 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
   summary("changed");
   // Every file holds its new text, but a hidden file was left beside them.
   if (leftBehind) return kOutputError;
-  return withMissingFiles(kSuccess, missing > 0);
+  return withMissingFiles(kSuccess, incomplete);
 }
 
 }  // namespace cli

@@ -107,10 +107,12 @@ std::variant<Style, StyleError> Resolver::styleFor(const QString& path, bool nam
               [](const QString& text) { return integerWithin(text, 0, kLargestNumber); });
   reader.read(style.numberInterval, kNumberInterval, "a whole number from 1 to 2147483647",
               [](const QString& text) { return integerWithin(text, 1, kLargestNumber); });
-  reader.read(style.numIndent, kNumIndent, "true or false", [](const QString& text) {
+  const auto boolean = [](const QString& text) {
     const QString word = text.toLower();
     return word == u"true" ? std::optional(true) : word == u"false" ? std::optional(false) : std::nullopt;
-  });
+  };
+  reader.read(style.numIndent, kNumIndent, "true or false", boolean);
+  reader.read(style.letterCase, kLetterCase, "true or false", boolean);
   if (reader.error) return *reader.error;
 
   take(style.numberStart, m_commandLine.numberStart, Source::CommandLine);
@@ -118,6 +120,7 @@ std::variant<Style, StyleError> Resolver::styleFor(const QString& path, bool nam
   take(style.indentStyle, m_commandLine.indentStyle, Source::CommandLine);
   take(style.indentSize, m_commandLine.indentSize, Source::CommandLine);
   take(style.numIndent, m_commandLine.numIndent, Source::CommandLine);
+  take(style.letterCase, m_commandLine.letterCase, Source::CommandLine);
   return style;
 }
 

@@ -21,6 +21,7 @@ inline constexpr char kTabWidth[] = "tab_width";                // the level whe
 inline constexpr char kNumberStart[] = "quimbel_number_start";  // the first number of each procedure
 inline constexpr char kNumberInterval[] = "quimbel_number_interval";
 inline constexpr char kNumIndent[] = "quimbel_numindent";  // true: number and indent go together
+inline constexpr char kLetterCase[] = "quimbel_case";      // true: indenting sets letter case as the IDE
 
 enum class Source { Default, Settings, EditorConfig, CommandLine };
 
@@ -39,6 +40,8 @@ struct Style {
   Value<qint32> indentSize{3};
   /// Numbering re-indents and indenting numbers, as the dialogs do with their one-command option on.
   Value<bool> numIndent{false};
+  /// Indenting also sets the letter case the IDE gives code: keywords in their spelling, names as declared.
+  Value<bool> letterCase{false};
 
   transform::NumberingOptions numbering() const { return {numberStart.value, numberInterval.value}; }
   transform::IndentationOptions indentation() const { return {indentStyle.value, indentSize.value}; }
@@ -51,6 +54,7 @@ struct CommandLine {
   std::optional<transform::IndentMode> indentStyle;
   std::optional<qint32> indentSize;
   std::optional<bool> numIndent;
+  std::optional<bool> letterCase;
 };
 
 /// An .editorconfig that cannot be read, or a value in one that is not valid: the file, its line when

@@ -4,6 +4,8 @@
 // description.
 #include "fileio/fileio.h"
 
+#include "fileio/paths.h"
+
 #include "fileio/parallel.h"
 
 #include <QFile>
@@ -261,12 +263,12 @@ bool parseDigits(std::string_view text, long& value) {
 /// Removes a hidden file of ours; 0 or errno. One that is gone already (another run removed it) is no
 /// failure.
 int removeHidden(const QByteArray& path) {
-  if (const int error = injected(FileStep::Remove, QFile::decodeName(path))) return error;
+  if (const int error = injected(FileStep::Remove, decodePath(path))) return error;
   return ::unlink(path.constData()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 QString cannotRemove(const QByteArray& path, int error) {
-  return QStringLiteral("Cannot remove %1: %2").arg(QFile::decodeName(path), reasonOf(error));
+  return QStringLiteral("Cannot remove %1: %2").arg(decodePath(path), reasonOf(error));
 }
 
 /// When process `pid` started, on the clock files are stamped with; none when that cannot be told.
@@ -366,7 +368,7 @@ FileStamp FileStamp::of(const QString& path) {
   FileStamp stamp;
   stamp.path = path;
   stamp.taken = now();
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = encodePath(path);
   struct stat status {};
   const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
@@ -385,7 +387,7 @@ FileStamp FileStamp::of(const QString& path) {
 
 QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
   struct stat status {};
-  if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+  if (::stat(encodePath(path).constData(), &status) != 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       throw ide::Error(ide::err::FileNotFound, QStringLiteral("File not found: %1").arg(path));
     throw ide::Error(
@@ -397,8 +399,13 @@ QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
     throw ide::Error(ide::err::PathFileAccessError, QStringLiteral("Cannot read %1: %2").arg(path, kind));
   }
   const qint64 taken = now();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QFile file;
+  const int descriptor = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (descriptor < 0)
+      throw ide::Error(ide::err::PathFileAccessError,
+                       QStringLiteral("Cannot read %1: %2").arg(path, reasonOf(errno)));
+    ::close(descriptor);
     throw ide::Error(ide::err::PathFileAccessError,
                      QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
   }
@@ -461,7 +468,7 @@ void setFileFaultHook(std::function<int(FileStep, const QString&)> hook) {
 QStringList removeStaleCopies(const QStringList& files) {
   std::set<QByteArray> directories;
   for (const QString& file : files) {
-    const QByteArray target = finalTarget(QFile::encodeName(file));
+    const QByteArray target = finalTarget(encodePath(file));
     if (!target.isEmpty()) directories.insert(directoryOf(target));
   }
   QStringList notRemoved;
@@ -564,7 +571,7 @@ void closeTemporary(Pending& file) {
 void stage(Pending& file, mode_t newFileMode) {
   if (interrupted()) failInterrupted();
   if (const int error = injected(FileStep::Write, file.path)) failWrite(file.path, error);
-  file.target = finalTarget(QFile::encodeName(file.path));
+  file.target = finalTarget(encodePath(file.path));
   if (file.target.isEmpty()) failWrite(file.path, errno);
   struct stat old {};
   if (::stat(file.target.constData(), &old) == 0) {
@@ -866,7 +873,7 @@ void FileWriteBatch::State::replaceAll(const std::set<QByteArray>& directories) 
       newText.prepend(file.path);
       if (!file.backup.isEmpty())
         where.prepend(QStringLiteral("the old text of %1 is in %2")
-                          .arg(file.path, QFile::decodeName(std::exchange(file.backup, {}))));
+                          .arg(file.path, decodePath(std::exchange(file.backup, {}))));
     }
     syncDirectories(directories);
     for (Pending& file : files)

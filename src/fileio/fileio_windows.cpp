@@ -6,6 +6,7 @@
 #include "fileio/fileio.h"
 
 #include "fileio/parallel.h"
+#include "fileio/win32path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,18 +43,6 @@ qint64 now() {
 
 size_t hashOf(const QByteArray& bytes) {
   return qHash(bytes, 0);
-}
-
-/// The path as Windows takes it without a length limit: absolute, clean, backslashes, \\?\ in front.
-std::wstring longPath(const QString& path) {
-  QString absolute = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-  if (absolute.startsWith(QLatin1StringView("\\\\?\\")))
-    ;  // given in the long form already
-  else if (absolute.startsWith(QLatin1StringView("\\\\")))
-    absolute = QLatin1StringView("\\\\?\\UNC\\") + absolute.mid(2);
-  else
-    absolute = QLatin1StringView("\\\\?\\") + absolute;
-  return absolute.toStdWString();
 }
 
 /// The path of a long-form name, for messages.
@@ -392,7 +381,7 @@ FileStamp FileStamp::of(const QString& path) {
   FileStamp stamp;
   stamp.path = path;
   stamp.taken = now();
-  const std::wstring name = longPath(path);
+  const std::wstring name = win32::longPath(path);
   Identity identity;
   Handle handle = openForReading(name);
   if (!handle.valid()) {
@@ -410,7 +399,7 @@ FileStamp FileStamp::of(const QString& path) {
 }
 
 QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
-  const std::wstring name = longPath(path);
+  const std::wstring name = win32::longPath(path);
   const auto cannotRead = [&](const QString& reason) {
     return ide::Error(ide::err::PathFileAccessError, QStringLiteral("Cannot read %1: %2").arg(path, reason));
   };
@@ -490,7 +479,7 @@ void setFileFaultHook(std::function<int(FileStep, const QString&)> hook) {
 QStringList removeStaleCopies(const QStringList& files) {
   std::set<std::wstring> directories;
   for (const QString& file : files)
-    directories.insert(directoryOf(finalTarget(longPath(file))));
+    directories.insert(directoryOf(finalTarget(win32::longPath(file))));
   QStringList notRemoved;
   for (const std::wstring& directory : directories)
     removeStaleIn(directory, notRemoved);
@@ -560,7 +549,7 @@ void closeTemporary(Pending& file) {
 void stage(Pending& file) {
   if (interrupted()) failInterrupted();
   if (const DWORD error = injected(FileStep::Write, file.path)) failWrite(file.path, error);
-  file.target = finalTarget(longPath(file.path));
+  file.target = finalTarget(win32::longPath(file.path));
   const DWORD attributes = ::GetFileAttributesW(file.target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)

@@ -3,6 +3,7 @@
 // holder's description at its start stays readable to those it keeps out, and the system drops the lock
 // with the process that held it (nothing is ever stale).
 #include "fileio/filelock.h"
+#include "fileio/win32path.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,14 +19,6 @@ namespace {
 
 // Far past any content, so that reading the holder's description never meets the lock.
 constexpr DWORD kLockOffsetHigh = 0x40000000;
-
-std::wstring longPath(const QString& path) {
-  QString absolute = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-  if (absolute.startsWith(QLatin1StringView("\\\\?\\"))) return absolute.toStdWString();
-  if (absolute.startsWith(QLatin1StringView("\\\\")))
-    return (QLatin1StringView("\\\\?\\UNC\\") + absolute.mid(2)).toStdWString();
-  return (QLatin1StringView("\\\\?\\") + absolute).toStdWString();
-}
 
 }  // namespace
 
@@ -77,7 +70,7 @@ struct FileLock::State {
 };
 
 FileLock::FileLock(QString lockPath) : m_state(std::make_unique<State>()) {
-  m_state->path = longPath(lockPath);
+  m_state->path = win32::longPath(lockPath);
 }
 
 FileLock::~FileLock() {

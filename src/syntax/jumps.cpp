@@ -36,25 +36,30 @@ QStringView withoutLeadingLabel(QStringView line) {
   return code.sliced(leadingLabel(code).size());
 }
 
-/// False when a whole statement cannot name a label: it has no digit (but for its own label), or no word
-/// that begins like GoTo, GoSub, Resume, Then or Else. Most lines are passed over after this one look.
+/// False when a whole statement cannot name a label: no digit follows a word that begins like GoTo, GoSub,
+/// Resume, Then or Else (a digit of its own label comes before). Most lines are passed over after this one
+/// look; a statement continued over lines is read whole whatever this says.
 bool mayNameALabel(QStringView code) noexcept {
-  bool digit = false;
+  // Most lines hold no digit: one pass over them that the compiler can widen tells.
+  bool anyDigit = false;
+  for (const QChar c : code)
+    anyDigit |= char16_t(c.unicode() - u'0') < 10;
+  if (!anyDigit) return false;
   bool keyword = false;
   bool inWord = false;
   for (qsizetype i = 0; i < code.size(); ++i) {
     const char16_t c = code[i].unicode();
     const bool wordChar = (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
     if (isDigit(c)) {
-      digit = true;
-    } else if (wordChar && !inWord && i + 1 < code.size()) {
+      if (keyword) return true;
+    } else if (wordChar && !inWord && !keyword && i + 1 < code.size()) {
       const char16_t pair[2] = {char16_t(c | 0x20), char16_t(code[i + 1].unicode() | 0x20)};
-      keyword = keyword || (pair[0] == u'g' && pair[1] == u'o') || (pair[0] == u'r' && pair[1] == u'e') ||
+      keyword = (pair[0] == u'g' && pair[1] == u'o') || (pair[0] == u'r' && pair[1] == u'e') ||
                 (pair[0] == u't' && pair[1] == u'h') || (pair[0] == u'e' && pair[1] == u'l');
     }
     inWord = wordChar || isIdentifierChar(c);
   }
-  return digit && keyword;
+  return false;
 }
 
 /// Reads the labels a procedure jumps to, statement by statement, one physical line at a time.

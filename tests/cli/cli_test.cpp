@@ -2,6 +2,8 @@
 // The command-line tool end to end: the built binary, run on copies of the example group and on small
 // modules, with settings of its own. Bytes on disk, standard output and error, and exit codes.
 #include "common/settings.h"
+#include "fileio/fileio.h"
+#include "fileio/paths.h"
 #include "find/findwalk.h"
 #include "generator.h"
 #include "host/files/ansi.h"
@@ -694,6 +696,24 @@ std::optional<QList<QByteArrayList>> answerLists(QByteArray stream) {
   return lists;
 }
 
+// Numbering empties a line that holds only a number, which removing numbers keeps: the repository holds
+// what a checkout gives back, so that git sees no change after it.
+TEST(Git, ALineHoldingOnlyANumberLeavesNoChangeAfterACheckout) {
+  Tool tool;
+  Repository repository(tool);
+  repository.git({u"config"_qs, u"filter.vbnumbers.process"_qs, u"quimbel filter process"_qs});
+  writeBytes(repository.copy.path(u".gitattributes"_qs), "*.bas filter=vbnumbers -text\n");
+  const QString module = repository.copy.path(u"Solto.bas"_qs);
+  writeBytes(module,
+             "Attribute VB_Name = \"Solto\"\r\nSub A()\r\n50120\r\n50125     ' nota\r\nx = 1\r\nEnd Sub\r\n");
+  repository.commitAll();
+  EXPECT_EQ(repository.git({u"show"_qs, u"HEAD:Solto.bas"_qs}).bytes,
+            "Attribute VB_Name = \"Solto\"\r\nSub A()\r\n\r\n' nota\r\nx = 1\r\nEnd Sub\r\n");
+  QFile::remove(module);
+  repository.git({u"checkout"_qs, u"--"_qs, u"Solto.bas"_qs});
+  EXPECT_EQ(repository.git({u"status"_qs, u"--porcelain"_qs}).out, QString());
+}
+
 TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks) {
   Workspace work;
   writeBytes(work.dir.filePath(u"Sub/.editorconfig"_qs), "[*]\nquimbel_number_start = 1\n");
@@ -722,7 +742,8 @@ TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks
   ASSERT_TRUE(lists);
   ASSERT_EQ(lists->size(), 2 + 3 * std::size(files));
   EXPECT_EQ(lists->at(0), (QByteArrayList{"git-filter-server\n", "version=2\n"}));
-  EXPECT_EQ(lists->at(1), (QByteArrayList{"capability=clean\n", "capability=smudge\n"}));
+  EXPECT_EQ(lists->at(1),
+            (QByteArrayList{"capability=clean\n", "capability=smudge\n", "capability=delay\n"}));
   for (size_t i = 0; i < std::size(files); ++i) {
     const auto& [command, path, content, keys] = files[i];
     const Result expected =
@@ -737,6 +758,37 @@ TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks
   EXPECT_TRUE(served.err.contains(u"quimbel: Tabela.frm: goes into the repository as it is"_qs))
       << served.err.toStdString();
 
+  // Files a checkout lets wait are rewritten beside each other, listed when ready (an empty list once all
+  // were) and handed back by name, as the ones answered at once.
+  QByteArray delayed = kHandshake;
+  const QString waiting[] = {u"Sub/Calculo.bas"_qs, u"Grande.cls"_qs};
+  const QByteArray contents[] = {kCalculo, large};
+  for (size_t i = 0; i < std::size(waiting); ++i)
+    delayed += request("smudge", waiting[i], contents[i], packet("can-delay=1\n"));
+  for (int i = 0; i < 3; ++i)
+    delayed += lines({"command=list_available_blobs"});
+  for (const QString& path : waiting)
+    delayed += request("smudge", path, {});
+  const Result waited = tool.run({u"filter"_qs, u"process"_qs}, work.dir.path(), delayed);
+  EXPECT_EQ(waited.code, 0) << waited.err.toStdString();
+  const auto answered = answerLists(waited.bytes);
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(answered->size(), 2 + 2 + 3 * 2 + 2 * 3);
+  QByteArrayList listed;
+  for (int i = 0; i < 3; ++i) {
+    listed += answered->at(4 + 2 * i);
+    EXPECT_EQ(answered->at(4 + 2 * i + 1), QByteArrayList{"status=success\n"});
+  }
+  EXPECT_EQ(answered->at(8), QByteArrayList()) << "all were listed before";
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (QByteArrayList{"pathname=Grande.cls\n", "pathname=Sub/Calculo.bas\n"}));
+  for (size_t i = 0; i < std::size(waiting); ++i) {
+    EXPECT_EQ(answered->at(2 + i), QByteArrayList{"status=delayed\n"});
+    const Result expected =
+        tool.run({u"number"_qs, u"--stdin-filename"_qs, waiting[i], u"-"_qs}, work.dir.path(), contents[i]);
+    EXPECT_EQ(answered->at(10 + 3 * i + 1).join(), expected.bytes) << waiting[i].toStdString();
+  }
+
   // A stream git would never send ends the process with an error.
   const QByteArray broken[] = {lines({"git-filter-client", "version=3"}),
                                lines({"hello", "version=2"}),
@@ -745,7 +797,6 @@ TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks
                                kHandshake + "fff1" + QByteArray(65517, 'x'),
                                kHandshake + "0010abc",
                                kHandshake + request("smudge", u"A.bas"_qs, kCalculo).chopped(4),
-                               kHandshake + lines({"command=list_available_blobs"}),
                                kHandshake + lines({"command=smudge"}) + "0000"};
   for (const QByteArray& stream : broken) {
     const Result result = tool.run({u"filter"_qs, u"process"_qs}, work.dir.path(), stream);
@@ -816,7 +867,8 @@ TEST(Style, AnEditorConfigGivesEveryoneTheSameResultAndConfigSaysWhereEachValueC
             "indent_size = 4 .editorconfig (.editorconfig) "
             "quimbel_number_start = 10 .editorconfig (.editorconfig) "
             "quimbel_number_interval = 7 command line "
-            "quimbel_numindent = false default"_qs);
+            "quimbel_numindent = false default "
+            "quimbel_case = false default"_qs);
   EXPECT_TRUE(bob.run({u"config"_qs, u"Outro.cls"_qs}, work.dir.path())
                   .out.contains(u"quimbel_number_start = 100          personal settings ("_qs));
 
@@ -827,6 +879,13 @@ TEST(Style, AnEditorConfigGivesEveryoneTheSameResultAndConfigSaysWhereEachValueC
   const Result both = alice.run({u"number"_qs, u"--diff"_qs, u"Sub/Calculo.bas"_qs}, work.dir.path());
   EXPECT_EQ(both.out, alice.run({u"numindent"_qs, u"--diff"_qs, u"Sub/Calculo.bas"_qs}, work.dir.path()).out);
   EXPECT_TRUE(both.out.contains(u"+10   If x > 0 Then"_qs)) << both.out.toStdString();
+
+  // Letter case as the IDE sets it, from the .editorconfig or the command line.
+  writeBytes(work.dir.filePath(u"Caso/.editorconfig"_qs), "[*]\nquimbel_case = true\n");
+  writeBytes(work.dir.filePath(u"Caso/Calculo.bas"_qs), QByteArray(kCalculo).replace("If x", "if x"));
+  const QStringList indent{u"indent"_qs, u"--diff"_qs, u"Caso/Calculo.bas"_qs};
+  EXPECT_TRUE(alice.run(indent, work.dir.path()).out.contains(u"+    If x > 0 Then"_qs));
+  EXPECT_FALSE(alice.run(indent + QStringList{u"--no-case"_qs}, work.dir.path()).out.contains(u"If x"_qs));
 
   writeBytes(work.dir.filePath(u"Sub/.editorconfig"_qs), "[*.bas]\nquimbel_number_interval = 0\n");
   const Result bad = alice.run({u"number"_qs, u"Sub/Calculo.bas"_qs}, work.dir.path());
@@ -997,6 +1056,65 @@ TEST(Inputs, AMissingDocumentOrResourceFileIsAWarningAndChangesNoResult) {
                 result.err.contains(u"warning: file not found: Loja.RES (it holds no code)"_qs))
         << result.err.toStdString();
   }
+}
+
+// A clone's project that lists files outside it, or of other kinds, and links planted among its modules:
+// nothing but VB6 modules is ever rewritten, and what lies outside or behind a link is named, in every mode.
+TEST(Inputs, ARepositoryRewritesOnlyVb6ModulesAndNamesWhatLiesOutsideOrBehindALink) {
+  QTemporaryDir dir;
+  const auto at = [&](const char* path) { return dir.filePath(QString::fromLatin1(path)); };
+  const QByteArray makefile = "all:\n\techo x\n", config = "[core]\n\tbare = false\n";
+  writeBytes(at("victim/Makefile"), makefile);
+  writeBytes(at("victim/gitconfig"), config);
+  writeBytes(at("shared/Comum.bas"), "Attribute VB_Name = \"Comum\"\r\nSub C()\r\nx = 1\r\nEnd Sub\r\n");
+  writeBytes(at("repo/modA.bas"), "Attribute VB_Name = \"modA\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n");
+  writeBytes(at("repo/Dentro/modC.bas"), "Attribute VB_Name = \"modC\"\r\nSub C()\r\nx = 1\r\nEnd Sub\r\n");
+  ASSERT_EQ(::symlink("../victim/gitconfig", at("repo/modB.bas").toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::symlink("Dentro", at("repo/Atalho").toLocal8Bit().constData()), 0);
+  writeBytes(at("repo/P.vbp"),
+             "Type=Exe\r\nModule=evil; ..\\victim\\Makefile\r\nModule=Comum; ..\\shared\\Comum.bas\r\n"
+             "Module=modA; modA.bas\r\nModule=modB; modB.bas\r\nModule=modC; Atalho\\modC.bas\r\n");
+  Tool tool;
+  const QStringList named = {u"../victim/Makefile: not a module file"_qs,
+                             u"../shared/Comum.bas: outside the folders given"_qs,
+                             u"modB.bas: no Attribute VB_Name line"_qs,
+                             u"Atalho/modC.bas: reached through a link, to Dentro/modC.bas"_qs};
+  for (const QStringList& mode : {QStringList{u"--check"_qs}, {u"--diff"_qs}, {}}) {
+    const Result run = tool.run(
+        QStringList{u"number"_qs, u"--start"_qs, u"10"_qs} + mode + QStringList{u"P.vbp"_qs}, at("repo"));
+    SCOPED_TRACE(mode.join(u' ').toStdString() + "\n" + run.err.toStdString());
+    EXPECT_EQ(run.code, 5);
+    for (const QString& message : named)
+      EXPECT_TRUE(run.err.contains(message)) << message.toStdString();
+    EXPECT_TRUE(run.err.endsWith(u", 2 left alone\n"_qs));
+  }
+  EXPECT_EQ(readBytes(at("victim/Makefile")), makefile);
+  EXPECT_EQ(readBytes(at("victim/gitconfig")), config);
+  EXPECT_TRUE(readBytes(at("shared/Comum.bas")).contains("10 x = 1"));  // a shared module is still done
+  // A folder is read without following its links; its project still lists what it lists.
+  const Result folder = tool.run({u"indent"_qs, u"--check"_qs, u"."_qs}, at("repo"));
+  EXPECT_TRUE(folder.err.contains(u"modB.bas: a link, passed over"_qs)) << folder.err.toStdString();
+  EXPECT_TRUE(folder.err.contains(named[3])) << folder.err.toStdString();
+}
+
+// Names that old Windows archives leave in the code page, not UTF-8: found in a folder, given, and
+// through a project that spells them as VB6 does; written back under the same bytes.
+TEST(Inputs, ModuleNamesInTheCodePageAreFoundGivenInAFolderAndThroughAProject) {
+  QTemporaryDir dir;
+  const QByteArray name = "Relat\xf3rio.bas";
+  const QString path = dir.path() + u'/' + fileio::decodePath(name);
+  fileio::writeFileAtomically(path, "Attribute VB_Name = \"Relatorio\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n");
+  writeBytes(dir.filePath(u"P.vbp"_qs), "Type=Exe\r\nModule=Relatorio; RELAT\xd3RIO.bas\r\n");
+  Tool tool;
+  // The name goes through the shell as bytes: arguments of a QProcess are UTF-8.
+  for (const char* input : {".", "\"$(printf 'Relat\\363rio.bas')\"", "P.vbp"}) {
+    const Result check = tool.shell(QByteArray("number --check ").append(input).constData(), dir.path());
+    EXPECT_EQ(check.code, 1) << input << check.err.toStdString();
+    EXPECT_TRUE(check.bytes.contains("would change " + name)) << input << check.bytes.toStdString();
+  }
+  EXPECT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"7"_qs, u"P.vbp"_qs}, dir.path()).code, 0);
+  EXPECT_TRUE(fileio::readFileBytes(path).contains("7 x = 1"));
+  ::unlink((dir.path().toUtf8() + '/' + name).constData());  // a name QTemporaryDir cannot spell
 }
 
 TEST(Encoding, AUtf8ModuleIsNamedAndUtf8ReadsAndWritesItByteForByte) {

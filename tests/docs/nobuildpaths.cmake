@@ -3,7 +3,8 @@
 # or a home, work or temporary folder. Run as: cmake -DSOURCE=<dir> -DBINARY=<dir> -P nobuildpaths.cmake
 file(GLOB_RECURSE texts RELATIVE "${SOURCE}"
   "${SOURCE}/*.md" "${SOURCE}/scripts/*" "${SOURCE}/apps/*.1" "${SOURCE}/*.qis" "${SOURCE}/help/*")
-list(FILTER texts EXCLUDE REGEX "^(build|\\.git)")
+# The npm packages the editor extension's tests install are no texts of ours.
+list(FILTER texts EXCLUDE REGEX "^(build|\\.git)|(^|/)node_modules/")
 set(failures "")
 foreach(text IN LISTS texts)
   file(STRINGS "${SOURCE}/${text}" lines)

@@ -2,6 +2,7 @@
 // Tests of whole-file reads and atomic writes in a temporary directory: the error numbers and descriptions
 // of each failure, and that a failed write leaves the old file as it was.
 #include "fileio/fileio.h"
+#include "fileio/paths.h"
 
 #include "testtext.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -100,6 +102,36 @@ TEST_F(FileIoTest, AnUnreadableFileAndAFolderThatMayNotBeWrittenIntoFailAndKeepT
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(readPlainFile(readOnly), QByteArray("old\r\n"));
   EXPECT_EQ(QDir(path("Forms")).entryList(QDir::Files), QStringList{u"Form1.frm"_qs});
+}
+
+// Any name the system gives comes back as the same bytes, and names a file that opens: UTF-8 ones read as
+// UTF-8, the bytes of others as characters of their own.
+TEST(Paths, EveryNameSurvivesAsItsBytesAndOpens) {
+  QRandomGenerator random(11);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray name(1 + random.bounded(10), '\0');
+    for (char& byte : name)  // mostly high bytes, so that valid UTF-8 and stray bytes both come
+      byte = char(random.bounded(3) ? 0x80 + random.bounded(0x80) : 'a' + random.bounded(26));
+    const QString decoded = fileio::decodePath(name);
+    ASSERT_EQ(fileio::encodePath(decoded), name) << name.toHex().toStdString();
+    if (QUtf8StringView(name).isValidUtf8()) {
+      ASSERT_EQ(decoded, QString::fromUtf8(name));
+    }
+  }
+  const QChar lone(char16_t(0xD800));  // stands for no byte
+  EXPECT_EQ(fileio::encodePath(u"a"_qs + lone + u"b"_qs), QByteArray("a\xEF\xBF\xBD"
+                                                                     "b"));
+
+  QTemporaryDir dir;
+  const QString path = dir.path() + u'/' + fileio::decodePath("Relat\xf3rio.bas");
+  fileio::writeFileAtomically(path, "x");
+  EXPECT_EQ(fileio::readFileBytes(path), "x");
+  EXPECT_EQ(fileio::targetKind(path), fileio::EntryKind::File);
+  const std::vector<fileio::FolderEntry> entries = fileio::listFolder(dir.path());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(dir.path() + u'/' + entries[0].name, path);
+  EXPECT_EQ(fileio::canonicalPath(path), fileio::canonicalPath(dir.path()) + u'/' + entries[0].name);
+  EXPECT_EQ(::unlink(fileio::encodePath(path).constData()), 0);
 }
 
 TEST(FileWriteBatchTest, FilesAddedTogetherAreAllOrNothing) {

@@ -10,6 +10,7 @@
 #include "modelfixture.h"
 #include "syntax/line.h"
 #include "transform/indentwalk.h"
+#include "transform/lettercase.h"
 #include "transform/numberwalk.h"
 #include "transform/numindent.h"
 
@@ -80,6 +81,9 @@ struct Transforms {
   }
   QStringList indent(const QStringList& l, IndentMode mode = IndentMode::Spaces) {
     return apply(l, [&](auto& m) { IndentationWalk(context, mode, 4).IndentModule(m); });
+  }
+  QStringList letterCase(const QStringList& l) {
+    return apply(l, [&](auto& m) { CorrectLetterCase(*m, nullptr); });
   }
   QStringList numIndent(const QStringList& l) {
     return apply(
@@ -170,6 +174,11 @@ TEST(MessyModules, TheIndexAndTheWalksKeepTheirInvariants) {
     const QStringList code = withoutNumbers(generated.lines);
     for (const QStringList* changed : {&numbered, &indented, &tabbed, &both})
       ASSERT_EQ(firstDifference(withoutNumbers(*changed), code), "");
+    // Letter case as the IDE sets it changes nothing else, and nothing the second time.
+    const QStringList cased = t.letterCase(generated.lines);
+    for (qsizetype i = 0; i < cased.size(); ++i)
+      ASSERT_EQ(cased[i].toLower(), generated.lines[i].toLower()) << "line " << i + 1;
+    ASSERT_EQ(firstDifference(t.letterCase(cased), cased), "") << "letter case twice";
     ASSERT_EQ(t.failures, 0);
     ASSERT_EQ(t.staleIndexes, 0);
     ASSERT_EQ(t.needlessEdits, 0);

@@ -39,8 +39,8 @@ _quimbel() {
     find) options="-w --whole-word -s --match-case -i --ignore-case --pattern --module -q --quiet --tsv --json $inputs" ;;
     number) options="--start --interval --file-lines --numindent --no-numindent $transform" ;;
     unnumber) options="--numindent --no-numindent $transform" ;;
-    indent) options="--tabs --spaces --numindent --no-numindent $transform" ;;
-    numindent) options="--start --interval --tabs --spaces --remove --file-lines $transform" ;;
+    indent) options="--tabs --spaces --numindent --no-numindent --case --no-case $transform" ;;
+    numindent) options="--start --interval --tabs --spaces --remove --file-lines --case --no-case $transform" ;;
     config) options="--start --interval --tabs --spaces --numindent --no-numindent --help" ;;
     tasks) options="--json --help" ;;
     favorites) options="--json --help" ;;

@@ -28,7 +28,10 @@ SourceEncoding sourceEncoding();
 /// characters.
 bool looksLikeUtf8(QByteArrayView bytes);
 
+/// `bytes` as the run reads source text: in the code page, or as UTF-8 where the run says so.
 QString decodeAnsi(QByteArrayView bytes);
+/// `bytes` in the code page, whatever the run reads source text as: names that old Windows machines wrote.
+QString decodeWindows1252(QByteArrayView bytes);
 
 /// The bytes of `text`, or nothing when a character has no byte in the code page; then `firstBad`
 /// (when given) receives the index of that character.

@@ -89,6 +89,15 @@ void splitCode(std::vector<SourceLine>& lines, ModuleSource& source) {
 
 }  // namespace
 
+bool hasModuleExtension(QStringView path) {
+  const qsizetype dot = path.lastIndexOf(u'.');
+  if (dot < 0 || path.indexOf(u'/', dot) >= 0 || path.indexOf(u'\\', dot) >= 0) return false;
+  const QStringView suffix = path.sliced(dot + 1);
+  for (const QStringView known : {u"bas", u"cls", u"frm", u"ctl", u"pag", u"dob", u"dsr"})
+    if (suffix.compare(known, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 ModuleSource parseModuleLines(const std::vector<SourceLine>& lines, const QString& fileName) {
   ModuleSource source;
   // The mark as the code page shows its bytes, or as UTF-8 reads them.

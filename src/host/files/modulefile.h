@@ -38,6 +38,9 @@ struct ModuleSource {
   std::vector<MemberAttributeLine> memberAttributes;  // in file order, so afterCodeLine never decreases
 };
 
+/// The file is a module's by its extension (.bas, .cls, .frm, .ctl, .pag, .dob, .dsr, in any letter case).
+bool hasModuleExtension(QStringView path);
+
 /// Splits a module file. Throws ide::Error 321 naming `fileName` and the line for what readSourceLines
 /// refuses, a BEGIN without END, and a malformed form description.
 ModuleSource parseModule(QByteArrayView bytes, const QString& fileName);

@@ -3,6 +3,9 @@
 // insert or erase single lines so that everything else is written back untouched.
 #include "host/files/projectfile.h"
 
+#include "fileio/paths.h"
+#include "host/files/ansi.h"
+
 #include "host/files/vbliteral.h"
 #include "ide/error.h"
 
@@ -368,6 +371,15 @@ QString diskSpelling(const QString& path) {
 #endif
 }
 
+/// A folder entry's name stands for `step`: the same but for letter case (Windows names ignore it), or,
+/// for a name that is not UTF-8, the same in the code page (VB6 wrote it so, and archives from old
+/// Windows machines keep it so).
+bool namesStep(const QString& entry, const QString& step) {
+  if (entry.compare(step, Qt::CaseInsensitive) == 0) return true;
+  const bool escaped = std::any_of(entry.begin(), entry.end(), [](QChar c) { return c.isLowSurrogate(); });
+  return escaped && decodeWindows1252(fileio::encodePath(entry)).compare(step, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 QString resolveProjectPath(const QString& baseDirectory, const QString& writtenPath) {
@@ -375,25 +387,24 @@ QString resolveProjectPath(const QString& baseDirectory, const QString& writtenP
   path.replace(u'\\', u'/');
   const bool hasDrive = path.size() >= 2 && path[1] == u':' && path[0].isLetter();
   if (hasDrive || path.startsWith(QStringLiteral("//")))
-    return QFileInfo::exists(path) ? diskSpelling(QDir::cleanPath(path)) : path;
+    return fileio::exists(path) ? diskSpelling(QDir::cleanPath(path)) : path;
 
   const QString exact = QDir::cleanPath(QDir(baseDirectory).absoluteFilePath(path));
-  if (QFileInfo::exists(exact)) return diskSpelling(exact);
+  if (fileio::exists(exact)) return diskSpelling(exact);
 
-  // Walk down from the root, replacing each missing step by a case-insensitive match in its folder.
+  // Walk down from the root, replacing each missing step by the entry of its folder that names it.
   const QStringList steps = exact.split(u'/', Qt::SkipEmptyParts);
   QString current = QStringLiteral("/");
   for (qsizetype i = 0; i < steps.size(); ++i) {
     const QString& step = steps[i];
     QString candidate = current.endsWith(u'/') ? current + step : current + u'/' + step;
-    if (!QFileInfo::exists(candidate)) {
-      const QStringList entries =
-          QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& entry) {
-        return entry.compare(step, Qt::CaseInsensitive) == 0;
+    if (!fileio::exists(candidate)) {
+      const std::vector<fileio::FolderEntry> entries = fileio::listFolder(current);
+      const auto match = std::find_if(entries.begin(), entries.end(), [&](const fileio::FolderEntry& entry) {
+        return namesStep(entry.name, step);
       });
       if (match == entries.end()) return exact;  // nothing by that name: report the path as written
-      candidate = current.endsWith(u'/') ? current + *match : current + u'/' + *match;
+      candidate = current.endsWith(u'/') ? current + match->name : current + u'/' + match->name;
     }
     current = candidate;
   }

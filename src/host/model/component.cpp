@@ -2,8 +2,10 @@
 // Components: their files, names, code modules, designers and windows.
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
+#include "fileio/paths.h"
 #include "host/files/ansi.h"
 #include "host/files/frxfile.h"
+#include "host/files/projectfile.h"
 #include "host/model/designer.h"
 #include "host/model/events.h"
 #include "host/model/objects.h"
@@ -152,7 +154,7 @@ ComponentImpl::~ComponentImpl() = default;
 
 void ComponentImpl::load(const QByteArray* contents) {
   if (!hasModuleText(m_type)) {
-    if (!QFileInfo::exists(m_filePath))
+    if (!fileio::exists(m_filePath))
       ide::raise(ide::err::FileNotFound, QStringLiteral("File not found: %1").arg(m_filePath));
     m_name = QFileInfo(m_filePath).fileName();
     return;
@@ -168,24 +170,11 @@ void ComponentImpl::load(const QByteArray* contents) {
   m_changed = false;
 }
 
-namespace {
-
-/// `name` in `directory`, in the letter case the disk has when only that differs.
-QString pathInDirectory(const QString& directory, const QString& name) {
-  const QDir dir(directory);
-  if (dir.exists(name)) return dir.filePath(name);
-  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-  return dir.filePath(name);
-}
-
-}  // namespace
-
 void ComponentImpl::loadBinary() {
   if (!m_form || m_filePath.isEmpty()) return;
   if (frxProperties(m_form->description().root()).empty()) return;
   const QString path = binaryWritePath();
-  if (!QFileInfo::exists(path)) return;
+  if (!fileio::exists(path)) return;
   FileStamp stamp;
   m_form->setBinary(FrxFile(readFileBytes(path, &stamp)));
   m_binaryStamp = std::move(stamp);
@@ -207,7 +196,8 @@ QString ComponentImpl::binaryFileName() {
 }
 
 QString ComponentImpl::binaryWritePath() {
-  return pathInDirectory(QFileInfo(m_filePath).absolutePath(), binaryFileName());
+  // As the disk spells it, where that is in another letter case or code page.
+  return resolveProjectPath(QFileInfo(m_filePath).absolutePath(), binaryFileName());
 }
 
 void ComponentImpl::addBinaryToBatch(SaveBatch& batch) {

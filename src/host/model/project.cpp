@@ -2,6 +2,7 @@
 // Projects: their project file, their components and what they write back.
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
+#include "fileio/paths.h"
 #include "host/files/modulefile.h"
 #include "host/model/objects.h"
 #include "host/model/vbe.h"
@@ -411,7 +412,7 @@ ide::Ref<ide::VBComponent> ProjectImpl::Add(ide::ComponentType type) {
 ide::Ref<ide::VBComponent> ProjectImpl::AddFile(const QString& fileName) {
   const QString path =
       QFileInfo(fileName).isAbsolute() ? fileName : QDir(directory()).absoluteFilePath(fileName);
-  return addExistingFile(QFileInfo(path).absoluteFilePath(), true);
+  return addExistingFile(fileio::absolutePath(path), true);
 }
 
 std::shared_ptr<ComponentImpl> ProjectImpl::addExistingFile(const QString& path, bool announce,

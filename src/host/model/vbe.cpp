@@ -2,6 +2,7 @@
 #include "host/model/vbe.h"
 
 #include "fileio/fileio.h"
+#include "fileio/paths.h"
 #include "host/files/groupfile.h"
 #include "host/files/projectfile.h"
 #include "host/files/sourcelines.h"
@@ -483,7 +484,7 @@ std::vector<std::shared_ptr<ProjectImpl>> VbeImpl::open(const QString& path) {
 
 std::shared_ptr<ProjectImpl> VbeImpl::openProject(const QString& path) {
   auto project = std::make_shared<ProjectImpl>(shared_from_this());
-  project->load(QFileInfo(path).absoluteFilePath());
+  project->load(fileio::absolutePath(path));
   if (this->project(project->Name()))
     ide::raise(ide::err::NameConflict,
                QStringLiteral("%1: a project named %2 is open already").arg(path, project->Name()));
@@ -492,7 +493,7 @@ std::shared_ptr<ProjectImpl> VbeImpl::openProject(const QString& path) {
 }
 
 std::vector<std::shared_ptr<ProjectImpl>> VbeImpl::openGroup(const QString& path) {
-  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const QString absolute = fileio::absolutePath(path);
   FileStamp stamp;
   auto group = std::make_unique<GroupFile>(GroupFile::parse(readFileBytes(absolute, &stamp), path));
   const QString directory = QFileInfo(absolute).absolutePath();
@@ -512,7 +513,7 @@ std::vector<std::shared_ptr<ProjectImpl>> VbeImpl::openGroup(const QString& path
     const int line = i < entryLines.size() ? entryLines[i] : 0;
     const QString projectPath = resolveProjectPath(directory, entries[i].path);
     // The other projects open without a missing one; the group keeps its line.
-    if (!QFileInfo::exists(projectPath)) {
+    if (!fileio::exists(projectPath)) {
       missing.push_back({absolute, line, entries[i].path});
       continue;
     }
@@ -550,7 +551,7 @@ std::shared_ptr<ProjectImpl> VbeImpl::openModuleFile(const QString& path, const 
   for (int n = 2; this->project(name); ++n)
     name = QStringLiteral("Project%1").arg(n);
   project->create(ide::ProjectType::StandardExe, name);
-  project->addExistingFile(QFileInfo(path).absoluteFilePath(), false, contents);
+  project->addExistingFile(fileio::absolutePath(path), false, contents);
   addProject(project);
   return project;
 }
