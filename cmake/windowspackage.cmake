@@ -37,6 +37,8 @@ install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licences R
 install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licences RENAME MinGW-w64-and-winpthreads.txt)
 install(FILES /usr/share/doc/libcli11-dev/copyright DESTINATION licences RENAME CLI11.txt)
 
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/windows ${CMAKE_BINARY_DIR}/packaging)
+
 set(CPACK_PACKAGE_NAME quimbel)
 set(CPACK_PACKAGE_VENDOR Quimbel)
 set(CPACK_PACKAGE_FILE_NAME quimbel-${PROJECT_VERSION}-win64)

@@ -42,7 +42,7 @@ packages=(
   cmake ninja-build dpkg-dev ccache
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64
-  nsis zip
+  nsis zip groff-base
   libcli11-dev googletest
   qt6-base-dev qt6-base-dev-tools
 )
@@ -203,3 +203,15 @@ cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolcha
   "${launcher[@]}" >&2
 cmake --build "$build_dir" --parallel "$jobs"
 [ "$package" = yes ] || exit 0
+
+# ------------------------------------------------------------------------------------------------------
+# The zip and the installer.
+
+version=$(sed -n 's/^project(Quimbel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+(cd "$build_dir" && cpack -G ZIP >&2)
+stage=$build_dir/stage
+rm -rf "$stage"
+cmake --install "$build_dir" --prefix "$stage" --strip >&2
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DPATHTOOL="$build_dir/bin/quimbel-path.exe" \
+  -DOUTFILE="$build_dir/quimbel-$version-win64-setup.exe" packaging/windows/quimbel.nsi >&2
+say "wrote $build_dir/quimbel-$version-win64.zip and $build_dir/quimbel-$version-win64-setup.exe"

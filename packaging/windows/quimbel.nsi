@@ -15,7 +15,7 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quimbel"
 
-!insertmacro MUI_PAGE_LICENSE "${STAGE}\licences\Quimbel.txt"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/licences/Quimbel.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -33,12 +33,12 @@ FunctionEnd
 Section "Quimbel"
   SetShellVarContext all
   SetOutPath "$INSTDIR"
-  File "${STAGE}\quimbel.exe"
-  File "${STAGE}\*.dll"
-  File "${STAGE}\quimbel.txt"
+  File "${STAGE}/quimbel.exe"
+  File "${STAGE}/*.dll"
+  File "${STAGE}/quimbel.txt"
   File "${PATHTOOL}"
   SetOutPath "$INSTDIR\licences"
-  File "${STAGE}\licences\*.txt"
+  File "${STAGE}/licences/*.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ExecWait '"$INSTDIR\quimbel-path.exe" add "$INSTDIR"' $0
   IntCmp $0 0 +2
