@@ -10,6 +10,16 @@ const { LanguageClient } = require('vscode-languageclient/node');
 
 let client;
 let restarting = Promise.resolve();
+let extensionFolder;
+
+// The program a platform package carries (scripts/package-vscode.sh puts it in server/); undefined in the
+// package for every platform, which finds quimbel on the PATH.
+function bundledServer(folder = extensionFolder) {
+  if (!folder) return undefined;
+  const file = process.platform === 'win32' ? path.join(folder, 'server', 'quimbel.exe')
+    : path.join(folder, 'server', 'bin', 'quimbel');
+  return fs.existsSync(file) ? file : undefined;
+}
 
 // The program a `quimbel.path` value names: the file itself when the value holds a folder, else the first
 // of that name on the PATH (with Windows's program extensions); undefined when there is none.
@@ -43,8 +53,13 @@ function notFoundMessage(setting) {
 }
 
 async function startClient() {
-  const setting = vscode.workspace.getConfiguration('quimbel').get('path', 'quimbel');
-  const command = findProgram(setting);
+  const configuration = vscode.workspace.getConfiguration('quimbel');
+  const setting = configuration.get('path', 'quimbel');
+  // A quimbel.path the user set wins; else the program the package carries; else the PATH's.
+  const inspected = configuration.inspect ? configuration.inspect('path') : undefined;
+  const chosen = inspected &&
+    (inspected.workspaceFolderValue ?? inspected.workspaceValue ?? inspected.globalValue) !== undefined;
+  const command = (!chosen && bundledServer()) || findProgram(setting);
   if (!command) {
     // Not awaited: the message stays until the user answers, and the extension goes on without a server.
     vscode.window.showErrorMessage(notFoundMessage(setting), 'Open Settings').then((choice) => {
@@ -109,6 +124,7 @@ async function rewriteModule(kind) {
 }
 
 function activate(context) {
+  extensionFolder = context.extensionPath;
   const commands = {
     'quimbel.restartServer': restart,
     'quimbel.numberModule': () => rewriteModule('source.quimbel.number'),
@@ -127,4 +143,4 @@ async function deactivate() {
   if (client && client.isRunning()) await client.stop();
 }
 
-module.exports = { activate, deactivate, findProgram };
+module.exports = { activate, deactivate, findProgram, bundledServer };
