@@ -1,3 +1,4 @@
+cmake_policy(SET CMP0009 NEW)  # links to folders are not followed (a Wine prefix links to the root)
 # Fails when a committed text that produces or shows the pictures (README, SCRIPTING.md, the man pages,
 # the demo scripts, the help pages) names an absolute path of a build machine: the source or build folder of this build,
 # or a home, work or temporary folder. Run as: cmake -DSOURCE=<dir> -DBINARY=<dir> -P nobuildpaths.cmake
