@@ -3,11 +3,8 @@
 
 #include "codestyle/codestyle.h"
 #include "common/settings.h"
-#include "fileio/parallel.h"
-#include "find/findwalk.h"
-#include "host/model/vbe.h"
 #include "ide/error.h"
-#include "lsp/rewrite.h"
+#include "lsp/references.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -26,8 +23,6 @@ namespace lsp {
 namespace {
 
 constexpr int kLongestLine = 1023;
-// The workspace's symbols answer with at most this many, module by module in the projects' order.
-constexpr qsizetype kMostSymbols = 10000;
 
 Failure invalidParams(const QString& message) {
   return Failure{kInvalidParams, message};
@@ -145,39 +140,6 @@ QJsonObject symbolJson(const Symbol& symbol, const std::vector<QStringView>& lin
   return object;
 }
 
-bool isModuleFile(const QString& path) {
-  static const QStringList kSuffixes = {QStringLiteral("bas"), QStringLiteral("cls"), QStringLiteral("frm"),
-                                        QStringLiteral("ctl"), QStringLiteral("pag"), QStringLiteral("dob"),
-                                        QStringLiteral("dsr")};
-  return kSuffixes.contains(QFileInfo(path).suffix().toLower());
-}
-
-bool isListingFile(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  return suffix == QLatin1StringView("vbp") || suffix == QLatin1StringView("vbg");
-}
-
-/// The identifier at or just before `column`.
-QString identifierAt(QStringView line, int column) {
-  const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
-  qsizetype from = std::min<qsizetype>(column, line.size());
-  qsizetype to = from;
-  while (from > 0 && isWordChar(line[from - 1]))
-    --from;
-  while (to < line.size() && isWordChar(line[to]))
-    ++to;
-  return line.mid(from, to - from).toString();
-}
-
-/// Collects the rows of a find.
-class Rows final : public find::FindReport {
- public:
-  void status(const QString&) override {}
-  void resultsLabel(const QString&) override {}
-  void found(find::FoundRow row) override { rows.push_back(std::move(row)); }
-  std::vector<find::FoundRow> rows;
-};
-
 }  // namespace
 
 Server::Server(Sink sink, QString version) : m_sink(std::move(sink)), m_version(std::move(version)) {}
@@ -234,17 +196,45 @@ void Server::handle(QByteArrayView body) {
     notify(method.toString(), params.toObject());
 }
 
-void Server::request(const QJsonValue& id, const QString& method, const QJsonObject& params) {
+// Every method the server knows, by name.
+const Server::Method Server::kMethods[] = {
+    {"initialize", &Server::initialize, nullptr},
+    {"initialized", nullptr, &Server::ignore},
+    {"shutdown", &Server::shutdown, nullptr},
+    {"exit", nullptr, &Server::exit},
+    {"textDocument/didOpen", nullptr, &Server::didOpen},
+    {"textDocument/didChange", nullptr, &Server::didChange},
+    {"textDocument/didClose", nullptr, &Server::didClose},
+    {"textDocument/formatting", &Server::formatting, nullptr},
+    {"textDocument/rangeFormatting", &Server::rangeFormatting, nullptr},
+    {"textDocument/codeAction", &Server::codeActions, nullptr},
+    {"codeAction/resolve", &Server::resolveCodeAction, nullptr},
+    {"textDocument/documentSymbol", &Server::documentSymbols, nullptr},
+    {"textDocument/foldingRange", &Server::foldingRanges, nullptr},
+    {"workspace/symbol", &Server::workspaceSymbols, nullptr},
+    {"textDocument/references", &Server::references, nullptr},
+};
+
+const Server::Method* Server::methodNamed(const QString& name) {
+  for (const Method& method : kMethods)
+    if (name == QLatin1StringView(method.name)) return &method;
+  return nullptr;
+}
+
+void Server::request(const QJsonValue& id, const QString& name, const QJsonObject& params) {
+  const Method* method = methodNamed(name);
   Result result;
-  if (!m_initialized && method != QLatin1StringView("initialize")) {
+  if (!m_initialized && name != QLatin1StringView("initialize")) {
     result = Failure{kServerNotInitialized, QStringLiteral("the server has not been initialized")};
-  } else if (m_initialized && method == QLatin1StringView("initialize")) {
+  } else if (m_initialized && name == QLatin1StringView("initialize")) {
     result = Failure{kInvalidRequest, QStringLiteral("the server is initialized already")};
   } else if (m_shutdown) {
     result = Failure{kInvalidRequest, QStringLiteral("the server is shutting down")};
+  } else if (!method || !method->request) {
+    result = Failure{kMethodNotFound, QStringLiteral("no method %1").arg(name)};
   } else {
     try {
-      result = dispatch(method, params);
+      result = (this->*method->request)(params);
     } catch (const ide::Error& error) {
       // A file the core cannot read or use: the request fails, the server goes on.
       result = Failure{kRequestFailed, error.description()};
@@ -260,40 +250,25 @@ void Server::request(const QJsonValue& id, const QString& method, const QJsonObj
     m_sink(response(id, std::get<QJsonValue>(result)));
 }
 
-Server::Result Server::dispatch(const QString& method, const QJsonObject& params) {
-  if (method == QLatin1StringView("initialize")) return initialize(params);
-  if (method == QLatin1StringView("shutdown")) {
-    m_shutdown = true;
-    return QJsonValue(QJsonValue::Null);
-  }
-  if (method == QLatin1StringView("textDocument/formatting")) return formatting(params, false);
-  if (method == QLatin1StringView("textDocument/rangeFormatting")) return formatting(params, true);
-  if (method == QLatin1StringView("textDocument/codeAction")) return codeActions(params);
-  if (method == QLatin1StringView("codeAction/resolve")) return resolveCodeAction(params);
-  if (method == QLatin1StringView("textDocument/documentSymbol")) return documentSymbols(params);
-  if (method == QLatin1StringView("textDocument/foldingRange")) return foldingRanges(params);
-  if (method == QLatin1StringView("workspace/symbol")) return workspaceSymbols(params);
-  if (method == QLatin1StringView("textDocument/references")) return references(params);
-  return Failure{kMethodNotFound, QStringLiteral("no method %1").arg(method)};
-}
-
-void Server::notify(const QString& method, const QJsonObject& params) {
-  if (method == QLatin1StringView("exit")) {
-    m_exited = true;
-    return;
-  }
-  // Before initialize, notifications are dropped, as the protocol asks.
-  if (!m_initialized || m_shutdown) return;
+void Server::notify(const QString& name, const QJsonObject& params) {
+  const Method* method = methodNamed(name);
+  if (!method || !method->notification) return;
+  // Before initialize (and after shutdown), only exit is heard, as the protocol asks.
+  if ((!m_initialized || m_shutdown) && method->notification != &Server::exit) return;
   try {
-    if (method == QLatin1StringView("textDocument/didOpen"))
-      didOpen(params);
-    else if (method == QLatin1StringView("textDocument/didChange"))
-      didChange(params);
-    else if (method == QLatin1StringView("textDocument/didClose"))
-      didClose(params);
+    (this->*method->notification)(params);
   } catch (const std::exception&) {
     // A notification has no answer; a document that cannot be read simply gets no diagnostics.
   }
+}
+
+void Server::exit(const QJsonObject&) {
+  m_exited = true;
+}
+
+Server::Result Server::shutdown(const QJsonObject&) {
+  m_shutdown = true;
+  return QJsonValue(QJsonValue::Null);
 }
 
 Server::Result Server::initialize(const QJsonObject& params) {
@@ -334,39 +309,30 @@ Server::Result Server::initialize(const QJsonObject& params) {
 std::variant<Document*, Failure> Server::documentOf(const QJsonObject& params) {
   const QString uri =
       params.value(QLatin1StringView("textDocument")).toObject().value(QLatin1StringView("uri")).toString();
-  const auto found = m_documents.find(uri);
-  if (found == m_documents.end())
+  Document* document = m_workspace.document(uri);
+  if (!document)
     return invalidParams(uri.isEmpty() ? QStringLiteral("no textDocument.uri")
                                        : QStringLiteral("%1 is not open").arg(uri));
-  if (found->second->path().isEmpty())
+  if (document->path().isEmpty())
     return Failure{kRequestFailed, QStringLiteral("%1 is no local file").arg(uri)};
-  return found->second.get();
+  return document;
 }
 
-Document* Server::openDocument(const QString& path) {
-  for (auto& [uri, document] : m_documents)
-    if (!document->path().isEmpty() && (document->path() == path || sameFile(document->path(), path)))
-      return document.get();
-  return nullptr;
-}
-
-const Server::Reading& Server::readingOf(Document& document) {
-  Reading& reading = m_readings[document.uri()];
-  if (reading.version == document.version() && !reading.lines.empty()) return reading;
-  reading.version = document.version();
-  reading.lines = splitLines(document.text(), document.lines());
-  reading.layout = codeLayout(reading.lines, QFileInfo(document.path()).fileName());
-  const auto* layout = std::get_if<CodeLayout>(&reading.layout);
-  reading.outline = layout ? readOutline(reading.lines, layout->firstCodeLine) : Outline{};
-  return reading;
-}
-
-QString Server::projectFor(const QString& modulePath) {
-  const auto cached = m_projects.constFind(modulePath);
-  if (cached != m_projects.constEnd()) return *cached;
-  const QString project = projectOf(modulePath);
-  m_projects.insert(modulePath, project);
-  return project;
+void Server::reportReadFailures(const QString& what, const std::vector<ReadFailure>& failures) {
+  if (failures.empty()) return;
+  QStringList named;
+  for (const ReadFailure& failure : failures)
+    named << (failure.message.contains(failure.path)
+                  ? failure.message
+                  : QStringLiteral("%1: %2").arg(failure.path, failure.message));
+  m_sink(notification(QStringLiteral("window/showMessage"),
+                      QJsonObject{{QStringLiteral("type"), 2},
+                                  {QStringLiteral("message"),
+                                   QStringLiteral("%1 leave out %2 module%3 that could not be read: %4")
+                                       .arg(what)
+                                       .arg(failures.size())
+                                       .arg(failures.size() == 1 ? QString() : QStringLiteral("s"))
+                                       .arg(named.join(QStringLiteral("; ")))}}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -376,19 +342,15 @@ void Server::didOpen(const QJsonObject& params) {
   const QJsonObject item = params.value(QLatin1StringView("textDocument")).toObject();
   const QString uri = item.value(QLatin1StringView("uri")).toString();
   if (uri.isEmpty()) return;
-  auto document = std::make_unique<Document>(uri, pathOfUri(uri).value_or(QString()),
-                                             item.value(QLatin1StringView("text")).toString(),
-                                             item.value(QLatin1StringView("version")).toInt());
-  Document& opened = *document;
-  m_documents[uri] = std::move(document);
-  m_readings.erase(uri);
+  Document& opened = m_workspace.open(uri, item.value(QLatin1StringView("text")).toString(),
+                                      item.value(QLatin1StringView("version")).toInt());
   if (opened.path().isEmpty()) return;
   if (isListingFile(opened.path())) {
     publishProjectDiagnostics(opened.path());
     return;
   }
   publishDiagnostics(opened);
-  if (const QString project = projectFor(opened.path()); !project.isEmpty()) {
+  if (const QString project = m_workspace.projectOf(opened.path()); !project.isEmpty()) {
     publishProjectDiagnostics(project);
     if (const QString group = groupOf(project); !group.isEmpty()) publishProjectDiagnostics(group);
   }
@@ -396,21 +358,19 @@ void Server::didOpen(const QJsonObject& params) {
 
 void Server::didChange(const QJsonObject& params) {
   const QJsonObject item = params.value(QLatin1StringView("textDocument")).toObject();
-  const auto found = m_documents.find(item.value(QLatin1StringView("uri")).toString());
-  if (found == m_documents.end()) return;
-  Document& document = *found->second;
-  m_readings.erase(document.uri());  // it points into the text
+  Document* document = m_workspace.document(item.value(QLatin1StringView("uri")).toString());
+  if (!document) return;
+  m_workspace.forgetReading(*document);  // it points into the text
   for (const QJsonValue change : params.value(QLatin1StringView("contentChanges")).toArray())
-    if (!document.applyChange(change.toObject())) return;
-  document.setVersion(item.value(QLatin1StringView("version")).toInt(document.version() + 1));
-  if (!document.path().isEmpty() && isModuleFile(document.path())) publishDiagnostics(document);
+    if (!document->applyChange(change.toObject())) return;
+  document->setVersion(item.value(QLatin1StringView("version")).toInt(document->version() + 1));
+  if (!document->path().isEmpty() && isModuleFile(document->path())) publishDiagnostics(*document);
 }
 
 void Server::didClose(const QJsonObject& params) {
   const QString uri =
       params.value(QLatin1StringView("textDocument")).toObject().value(QLatin1StringView("uri")).toString();
-  if (m_documents.erase(uri) == 0) return;
-  m_readings.erase(uri);
+  if (!m_workspace.close(uri)) return;
   m_sink(
       notification(QStringLiteral("textDocument/publishDiagnostics"),
                    QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("diagnostics"), QJsonArray()}}));
@@ -424,7 +384,7 @@ void Server::publishDiagnostics(Document& document) {
                                    {QStringLiteral("source"), QStringLiteral("quimbel")},
                                    {QStringLiteral("message"), message}});
   };
-  const Reading& reading = readingOf(document);
+  const Reading& reading = m_workspace.readingOf(document);
   for (size_t i = 0; i < reading.lines.size(); ++i)
     if (reading.lines[i].size() > kLongestLine)
       add({{int(i), kLongestLine}, {int(i), int(reading.lines[i].size())}}, 1,
@@ -464,7 +424,15 @@ void Server::publishProjectDiagnostics(const QString& listingPath) {
 // ---------------------------------------------------------------------------------------------------
 // Formatting and code actions
 
-Server::Result Server::formatting(const QJsonObject& params, bool range) {
+Server::Result Server::formatting(const QJsonObject& params) {
+  return format(params, false);
+}
+
+Server::Result Server::rangeFormatting(const QJsonObject& params) {
+  return format(params, true);
+}
+
+Server::Result Server::format(const QJsonObject& params, bool range) {
   const auto found = documentOf(params);
   if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
   Document& document = *std::get<Document*>(found);
@@ -505,12 +473,12 @@ Server::Result Server::codeActions(const QJsonObject& params) {
 
   // The scopes: the procedure at the start of the range, the module, the project listing it.
   QString procedure;
-  for (const Symbol& symbol : readingOf(document).outline.symbols)
+  for (const Symbol& symbol : m_workspace.readingOf(document).outline.symbols)
     if ((symbol.kind == SymbolKind::Function || symbol.kind == SymbolKind::Property) &&
         symbol.detail != QLatin1StringView("Declare") && symbol.line <= at->start.line &&
         at->start.line <= symbol.endLine)
       procedure = symbol.name;
-  const QString project = projectFor(document.path());
+  const QString project = m_workspace.projectOf(document.path());
   struct Scope {
     QString id;
     QString shown;
@@ -542,7 +510,7 @@ Server::Result Server::codeActions(const QJsonObject& params) {
                                                {QStringLiteral("procedure"), procedure},
                                                {QStringLiteral("project"), project}}}};
       if (!m_resolveEdits) {
-        const Result resolved = resolveCodeAction(item);
+        const Result resolved = resolve(item);
         if (const auto* failure = std::get_if<Failure>(&resolved)) return *failure;
         item = std::get<QJsonValue>(resolved).toObject();
       }
@@ -552,16 +520,20 @@ Server::Result Server::codeActions(const QJsonObject& params) {
   return actions;
 }
 
-Server::Result Server::resolveCodeAction(QJsonObject action) {
+Server::Result Server::resolveCodeAction(const QJsonObject& params) {
+  return resolve(params);
+}
+
+Server::Result Server::resolve(QJsonObject action) {
   const QJsonObject data = action.value(QLatin1StringView("data")).toObject();
   const QString id = data.value(QLatin1StringView("action")).toString();
   const auto kind = std::find_if(std::begin(kActions), std::end(kActions),
                                  [&](const ActionKind& known) { return id == QLatin1StringView(known.id); });
   const QString scope = data.value(QLatin1StringView("scope")).toString();
-  const auto found = m_documents.find(data.value(QLatin1StringView("uri")).toString());
-  if (kind == std::end(kActions) || found == m_documents.end() || found->second->path().isEmpty())
+  Document* found = m_workspace.document(data.value(QLatin1StringView("uri")).toString());
+  if (kind == std::end(kActions) || !found || found->path().isEmpty())
     return invalidParams(QStringLiteral("not a code action of this server, or its document was closed"));
-  Document& document = *found->second;
+  Document& document = *found;
 
   // Each module on its own: open ones as the editor holds them, the others as their files are.
   struct Module {
@@ -575,7 +547,7 @@ Server::Result Server::resolveCodeAction(QJsonObject action) {
     if (const auto* failure = std::get_if<Failure>(&listing)) return *failure;
     for (const QString& path : std::get<ProjectListing>(listing).modules) {
       if (!isModuleFile(path)) continue;
-      if (const Document* open = openDocument(path)) {
+      if (const Document* open = m_workspace.documentAt(path)) {
         modules.push_back({open->uri(), path, open->text()});
         continue;
       }
@@ -610,7 +582,7 @@ Server::Result Server::documentSymbols(const QJsonObject& params) {
   const auto found = documentOf(params);
   if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
   if (!isModuleFile(std::get<Document*>(found)->path())) return QJsonArray();
-  const Reading& reading = readingOf(*std::get<Document*>(found));
+  const Reading& reading = m_workspace.readingOf(*std::get<Document*>(found));
   if (const auto* failure = std::get_if<Failure>(&reading.layout)) return *failure;
   QJsonArray symbols;
   for (const Symbol& symbol : reading.outline.symbols)
@@ -622,7 +594,7 @@ Server::Result Server::foldingRanges(const QJsonObject& params) {
   const auto found = documentOf(params);
   if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
   if (!isModuleFile(std::get<Document*>(found)->path())) return QJsonArray();
-  const Reading& reading = readingOf(*std::get<Document*>(found));
+  const Reading& reading = m_workspace.readingOf(*std::get<Document*>(found));
   if (const auto* failure = std::get_if<Failure>(&reading.layout)) return *failure;
   std::vector<Fold> folds = reading.outline.folds;
   std::sort(folds.begin(), folds.end(), [](const Fold& a, const Fold& b) {
@@ -638,157 +610,29 @@ Server::Result Server::foldingRanges(const QJsonObject& params) {
   return ranges;
 }
 
-QStringList Server::modulesAround(const Document& document) {
-  const QString project = projectFor(document.path());
-  if (project.isEmpty()) return {document.path()};
-  QStringList projects{project};
-  if (const QString group = groupOf(project); !group.isEmpty())
-    if (const auto listing = readGroup(group); std::holds_alternative<ProjectListing>(listing))
-      projects = std::get<ProjectListing>(listing).modules;
-  QStringList modules;
-  for (const QString& path : projects)
-    if (const auto listing = readProject(path); std::holds_alternative<ProjectListing>(listing))
-      for (const QString& module : std::get<ProjectListing>(listing).modules)
-        if (isModuleFile(module)) modules << module;
-  return modules;
-}
-
 Server::Result Server::workspaceSymbols(const QJsonObject& params) {
-  const QString query = params.value(QLatin1StringView("query")).toString();
-  // The groups and projects of the open modules, each module once.
-  QStringList modules;
-  QSet<QString> seen;
-  for (const auto& [uri, document] : m_documents) {
-    if (document->path().isEmpty() || !isModuleFile(document->path())) continue;
-    for (const QString& module : modulesAround(*document))
-      if (!seen.contains(module)) {
-        seen.insert(module);
-        modules << module;
-      }
-  }
-  // Modules not open are read from their files, on every core, once until they change.
-  std::vector<QString> stale;
-  for (const QString& path : modules) {
-    if (openDocument(path)) continue;
-    const QFileInfo file(path);
-    const auto cached = m_index.constFind(path);
-    if (cached == m_index.constEnd() || cached->modified != file.lastModified() ||
-        cached->size != file.size())
-      stale.push_back(path);
-  }
-  std::vector<Indexed> read(stale.size());
-  std::vector<std::exception_ptr> failures;
-  fileio::parallelFor(
-      stale.size(),
-      [&](size_t i) {
-        const QFileInfo file(stale[i]);
-        read[i].modified = file.lastModified();
-        read[i].size = file.size();
-        const auto text = readModuleText(stale[i]);
-        if (!std::holds_alternative<QString>(text)) return;
-        const QString& content = std::get<QString>(text);
-        const LineIndex index(content);
-        const auto lines = splitLines(content, index);
-        const auto layout = codeLayout(lines, file.fileName());
-        if (const auto* code = std::get_if<CodeLayout>(&layout))
-          read[i].symbols = readOutline(lines, code->firstCodeLine).symbols;
-      },
-      failures);
-  for (size_t i = 0; i < stale.size(); ++i)
-    m_index.insert(stale[i], std::move(read[i]));
-
-  QJsonArray found;
-  const auto add = [&](const Symbol& symbol, const QString& uri, const QString& container) {
-    if (found.size() >= kMostSymbols ||
-        (!query.isEmpty() && !symbol.name.contains(query, Qt::CaseInsensitive)))
-      return;
-    found.append(
-        QJsonObject{{QStringLiteral("name"), symbol.name},
-                    {QStringLiteral("kind"), int(symbol.kind)},
-                    {QStringLiteral("containerName"), container},
-                    {QStringLiteral("location"),
-                     QJsonObject{{QStringLiteral("uri"), uri},
-                                 {QStringLiteral("range"),
-                                  toJson(Range{{symbol.line, symbol.nameColumn},
-                                               {symbol.line, symbol.nameColumn + symbol.nameLength}})}}}});
-  };
-  for (const QString& path : modules) {
-    Document* open = openDocument(path);
-    const std::vector<Symbol>& symbols = open ? readingOf(*open).outline.symbols : m_index[path].symbols;
-    const QString uri = open ? open->uri() : uriOfPath(path);
-    const QString module = QFileInfo(path).completeBaseName();
-    for (const Symbol& symbol : symbols) {
-      add(symbol, uri, module);
-      for (const Symbol& child : symbol.children)
-        add(child, uri, symbol.name);
-    }
-  }
+  std::vector<ReadFailure> failures;
+  QJsonArray found =
+      m_symbols.search(m_workspace, params.value(QLatin1StringView("query")).toString(), failures);
+  reportReadFailures(QStringLiteral("The workspace's symbols"), failures);
   return found;
 }
 
 Server::Result Server::references(const QJsonObject& params) {
   const auto found = documentOf(params);
   if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
-  Document& document = *std::get<Document*>(found);
+  const Document& document = *std::get<Document*>(found);
   const auto position = positionFrom(params.value(QLatin1StringView("position")));
   if (!position) return invalidParams(QStringLiteral("no position"));
   if (!isModuleFile(document.path())) return QJsonValue(QJsonValue::Null);
-  const QString word = identifierAt(document.line(position->line), position->character);
+  const QString word = identifierAt(document, *position);
   if (word.isEmpty()) return QJsonValue(QJsonValue::Null);
-
-  // The project as the IDE opens it, with the open modules as the editor holds them.
-  const auto vbe = host::VbeImpl::create();
-  const QString project = projectFor(document.path());
-  if (project.isEmpty())
-    vbe->openModuleFile(document.path());
-  else
-    vbe->openProject(project);
-  for (const auto& loaded : vbe->projects())
-    for (const auto& component : loaded->components()) {
-      Document* open = component->codeModule() ? openDocument(component->filePath()) : nullptr;
-      if (!open) continue;
-      const Reading& reading = readingOf(*open);
-      const auto* layout = std::get_if<CodeLayout>(&reading.layout);
-      if (!layout) continue;
-      QStringList code;
-      for (const int line : layout->fileLineOfCode)
-        code << reading.lines[size_t(line)].toString();
-      const auto module = component->codeModule();
-      if (module->CountOfLines() > 0) module->DeleteLines(1, module->CountOfLines());
-      if (!code.isEmpty()) module->InsertLines(1, code.join(QStringLiteral("\r\n")));
-    }
-  walk::WalkContext context(QStringLiteral("quimbel"), nullptr, nullptr);
-  Rows rows;
-  find::FindWalk(context, *vbe, rows).Search(find::SearchScope::AllProjects, {word, true, false, false});
-
+  std::vector<ReadFailure> failures;
   QJsonArray locations;
-  QHash<QString, std::vector<int>> fileLines;  // by module file: the file line of each code line
-  for (const find::FoundRow& row : rows.rows) {
-    const auto component = std::dynamic_pointer_cast<host::ComponentImpl>(row.item.Component);
-    if (!component) continue;
-    const QString path = component->filePath();
-    if (!fileLines.contains(path)) {
-      std::vector<int>& map = fileLines[path];
-      Document* open = openDocument(path);
-      QString text;
-      if (!open) {
-        auto read = readModuleText(path);
-        if (!std::holds_alternative<QString>(read)) continue;
-        text = std::get<QString>(std::move(read));
-      }
-      const QString& content = open ? open->text() : text;
-      const LineIndex index(content);
-      const auto layout = codeLayout(splitLines(content, index), QFileInfo(path).fileName());
-      if (const auto* code = std::get_if<CodeLayout>(&layout)) map = code->fileLineOfCode;
-    }
-    const std::vector<int>& map = fileLines[path];
-    if (row.item.startline < 1 || size_t(row.item.startline) > map.size()) continue;
-    const int line = map[size_t(row.item.startline) - 1];
-    const Document* open = openDocument(path);
-    locations.append(QJsonObject{{QStringLiteral("uri"), open ? open->uri() : uriOfPath(path)},
-                                 {QStringLiteral("range"), toJson(Range{{line, row.item.startcol - 1},
-                                                                        {line, row.item.endcol - 1}})}});
-  }
+  for (const Location& location : findReferences(m_workspace, document, word, failures))
+    locations.append(QJsonObject{{QStringLiteral("uri"), location.uri},
+                                 {QStringLiteral("range"), toJson(location.range)}});
+  reportReadFailures(QStringLiteral("References"), failures);
   return locations;
 }
 

@@ -75,6 +75,13 @@ class Client {
         found = message.value(u"params"_qs)[u"diagnostics"_qs].toArray();
     return found;
   }
+  /// The parameters of each notification of `method` received since the last message sent.
+  std::vector<QJsonObject> notifications(const QString& method) const {
+    std::vector<QJsonObject> found;
+    for (const QJsonObject& message : m_received)
+      if (message.value(u"method"_qs) == method) found.push_back(message.value(u"params"_qs).toObject());
+    return found;
+  }
   lsp::Server& server() { return m_server; }
 
  private:
@@ -253,6 +260,28 @@ TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
   const QJsonArray missing = client.diagnostics(copy.path(u"Loja/Loja.vbp"_qs));
   ASSERT_EQ(missing.size(), 1);
   EXPECT_EQ(missing[0][u"message"_qs], u"file not found: clsCliente.cls"_qs);
+}
+
+// A module that cannot be read is left out of the answers and named once, until its file changes.
+TEST(LanguageServer, ModulesThatCannotBeReadAreLeftOutAndNamedOnce) {
+  ExampleCopy copy;
+  const QString broken = copy.path(u"Utilitarios/clsTexto.cls"_qs);
+  const QString path = copy.path(u"Loja/clsItemPedido.cls"_qs);
+  // A folder where the module should be: no user can read it, root included.
+  ASSERT_TRUE(QFile::remove(broken) && QDir().mkdir(broken));
+  Client client;
+  client.start();
+  client.open(path, cp1252(path));
+  for (int request = 0; request < 2; ++request) {
+    EXPECT_FALSE(client.result(u"workspace/symbol"_qs, {{u"query"_qs, u"NomeDoMes"_qs}}).toArray().isEmpty());
+    const auto shown = client.notifications(u"window/showMessage"_qs);
+    ASSERT_EQ(shown.size(), request == 0 ? 1 : 0);
+    if (request == 0) {
+      EXPECT_EQ(shown[0][u"type"_qs], 2);
+      EXPECT_TRUE(shown[0][u"message"_qs].toString().contains(broken))
+          << shown[0][u"message"_qs].toString().toStdString();
+    }
+  }
 }
 
 TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {

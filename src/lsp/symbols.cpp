@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "lsp/symbols.h"
+
+#include "fileio/parallel.h"
+#include "ide/error.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSet>
+
+namespace lsp {
+
+namespace {
+
+/// What an exception thrown while reading a file says.
+QString messageOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ide::Error& error) {
+    return error.description();
+  } catch (const std::exception& error) {
+    return QString::fromLocal8Bit(error.what());
+  } catch (...) {
+    return QStringLiteral("unknown failure");
+  }
+}
+
+}  // namespace
+
+QJsonArray SymbolIndex::search(Workspace& workspace, const QString& query,
+                               std::vector<ReadFailure>& failures) {
+  // The groups and projects of the open modules, each module once.
+  QStringList modules;
+  QSet<QString> seen;
+  for (const auto& [uri, document] : workspace.documents()) {
+    if (document->path().isEmpty() || !isModuleFile(document->path())) continue;
+    for (const QString& module : workspace.modulesAround(document->path()))
+      if (!seen.contains(module)) {
+        seen.insert(module);
+        modules << module;
+      }
+  }
+  // Modules not open are read from their files, on every core, once until they change.
+  std::vector<QString> stale;
+  for (const QString& path : modules) {
+    if (workspace.documentAt(path)) continue;
+    const QFileInfo file(path);
+    const auto cached = m_index.constFind(path);
+    if (cached == m_index.constEnd() || cached->modified != file.lastModified() ||
+        cached->size != file.size())
+      stale.push_back(path);
+  }
+  std::vector<Indexed> read(stale.size());
+  std::vector<std::exception_ptr> thrown;
+  fileio::parallelFor(
+      stale.size(),
+      [&](size_t i) {
+        const QFileInfo file(stale[i]);
+        read[i].modified = file.lastModified();
+        read[i].size = file.size();
+        const auto text = readModuleText(stale[i]);
+        if (const auto* failure = std::get_if<Failure>(&text)) {
+          read[i].failure = failure->message;
+          return;
+        }
+        const QString& content = std::get<QString>(text);
+        const LineIndex index(content);
+        const auto lines = splitLines(content, index);
+        const auto layout = codeLayout(lines, file.fileName());
+        if (const auto* failure = std::get_if<Failure>(&layout))
+          read[i].failure = failure->message;
+        else
+          read[i].symbols = readOutline(lines, std::get<CodeLayout>(layout).firstCodeLine).symbols;
+      },
+      thrown);
+  for (size_t i = 0; i < stale.size(); ++i) {
+    if (i < thrown.size() && thrown[i]) read[i].failure = messageOf(thrown[i]);
+    if (!read[i].failure.isEmpty()) failures.push_back({stale[i], read[i].failure});
+    m_index.insert(stale[i], std::move(read[i]));
+  }
+
+  QJsonArray found;
+  const auto add = [&](const Symbol& symbol, const QString& uri, const QString& container) {
+    if (found.size() >= kMostSymbols ||
+        (!query.isEmpty() && !symbol.name.contains(query, Qt::CaseInsensitive)))
+      return;
+    found.append(
+        QJsonObject{{QStringLiteral("name"), symbol.name},
+                    {QStringLiteral("kind"), int(symbol.kind)},
+                    {QStringLiteral("containerName"), container},
+                    {QStringLiteral("location"),
+                     QJsonObject{{QStringLiteral("uri"), uri},
+                                 {QStringLiteral("range"),
+                                  toJson(Range{{symbol.line, symbol.nameColumn},
+                                               {symbol.line, symbol.nameColumn + symbol.nameLength}})}}}});
+  };
+  for (const QString& path : modules) {
+    Document* open = workspace.documentAt(path);
+    const std::vector<Symbol>& symbols =
+        open ? workspace.readingOf(*open).outline.symbols : m_index[path].symbols;
+    const QString uri = open ? open->uri() : uriOfPath(path);
+    const QString module = QFileInfo(path).completeBaseName();
+    for (const Symbol& symbol : symbols) {
+      add(symbol, uri, module);
+      for (const Symbol& child : symbol.children)
+        add(child, uri, symbol.name);
+    }
+  }
+  return found;
+}
+
+}  // namespace lsp
