@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/server.h"
 
-#include "codestyle/codestyle.h"
-#include "common/settings.h"
 #include "ide/error.h"
 #include "lsp/references.h"
 
@@ -12,9 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <string_view>
 
 #include <unistd.h>
 
@@ -26,102 +21,6 @@ constexpr int kLongestLine = 1023;
 
 Failure invalidParams(const QString& message) {
   return Failure{kInvalidParams, message};
-}
-
-QString kindPrefix() {
-  return QStringLiteral("source.quimbel.");
-}
-
-struct ActionKind {
-  const char* id;
-  const char* title;
-  Rewrite rewrite;
-};
-// The three commands on the code, as the command line has them.
-const ActionKind kActions[] = {
-    {"number", "Number lines", Rewrite::Number},
-    {"unnumber", "Remove line numbers", Rewrite::Unnumber},
-    {"numindent", "Number and indent", Rewrite::NumIndent},
-};
-
-/// The style in force for a module file, the editor's choice standing in where nothing else says.
-std::variant<codestyle::Style, Failure> styleFor(const QString& path, const QJsonObject& editorOptions = {}) {
-  const common::SettingsStore settings(common::SettingsStore::userStorePath());
-  const codestyle::Resolver resolver({}, &settings);
-  auto resolved = resolver.styleFor(path);
-  if (const auto* error = std::get_if<codestyle::StyleError>(&resolved))
-    return Failure{
-        kRequestFailed,
-        error->line > 0
-            ? QStringLiteral("%1, line %2: %3").arg(error->file).arg(error->line).arg(error->message)
-            : QStringLiteral("%1: %2").arg(error->file, error->message)};
-  codestyle::Style style = std::get<codestyle::Style>(resolved);
-  const QJsonValue insertSpaces = editorOptions.value(QLatin1StringView("insertSpaces"));
-  const QJsonValue tabSize = editorOptions.value(QLatin1StringView("tabSize"));
-  if (style.indentStyle.source == codestyle::Source::Default && insertSpaces.isBool())
-    style.indentStyle.value =
-        insertSpaces.toBool() ? transform::IndentMode::Spaces : transform::IndentMode::Tabs;
-  if (style.indentSize.source == codestyle::Source::Default && tabSize.isDouble() && tabSize.toInt() >= 1 &&
-      tabSize.toInt() <= codestyle::kMostSpaces)
-    style.indentSize.value = tabSize.toInt();
-  return style;
-}
-
-/// Edits as JSON text, written straight into one buffer: a format of a large module answers with an edit
-/// per line, and building objects for them would take longer than the format itself.
-QByteArray editsJson(const std::vector<TextEdit>& edits) {
-  QByteArray out(qsizetype(edits.size()) * 96 + 2, Qt::Uninitialized);
-  qsizetype used = 0;
-  const auto reserve = [&](qsizetype more) {
-    if (used + more > out.size()) out.resize(std::max(out.size() * 2, used + more));
-  };
-  const auto text = [&](std::string_view part) {
-    std::memcpy(out.data() + used, part.data(), part.size());
-    used += qsizetype(part.size());
-  };
-  const auto number = [&](int value) {
-    used = std::to_chars(out.data() + used, out.data() + out.size(), value).ptr - out.data();
-  };
-  out[used++] = '[';
-  for (const TextEdit& edit : edits) {
-    // The numbers and keys take at most 100 bytes; a character at most 6 in JSON.
-    reserve(100 + edit.newText.size() * 6);
-    if (used > 1) out[used++] = ',';
-    text("{\"range\":{\"start\":{\"line\":");
-    number(edit.range.start.line);
-    text(",\"character\":");
-    number(edit.range.start.character);
-    text("},\"end\":{\"line\":");
-    number(edit.range.end.line);
-    text(",\"character\":");
-    number(edit.range.end.character);
-    text("}},\"newText\":");
-    // Blanks and digits, nearly always; anything else is written by the general writer.
-    bool plain = true;
-    for (const QChar c : edit.newText)
-      plain = plain && (c == u'\t' || (c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\'));
-    if (plain) {
-      out[used++] = '"';
-      for (const QChar c : edit.newText) {
-        if (c == u'\t') {
-          out[used++] = '\\';
-          out[used++] = 't';
-        } else {
-          out[used++] = char(c.unicode());
-        }
-      }
-      out[used++] = '"';
-    } else {
-      QByteArray literal;
-      appendJsonString(literal, edit.newText);
-      text(std::string_view(literal.constData(), size_t(literal.size())));
-    }
-    out[used++] = '}';
-  }
-  reserve(1);
-  out[used++] = ']';
-  out.truncate(used);
-  return out;
 }
 
 QJsonObject symbolJson(const Symbol& symbol, const std::vector<QStringView>& lines) {
@@ -285,8 +184,8 @@ Server::Result Server::initialize(const QJsonObject& params) {
   m_resolveEdits = resolvable.contains(QStringLiteral("edit"));
   m_initialized = true;
   QJsonArray kinds;
-  for (const ActionKind& action : kActions)
-    kinds.append(kindPrefix() + QLatin1StringView(action.id));
+  for (const ActionKind& kind : actionKinds())
+    kinds.append(kindName(kind));
   const QJsonObject capabilities{
       {QStringLiteral("positionEncoding"), QStringLiteral("utf-16")},
       {QStringLiteral("textDocumentSync"),
@@ -435,28 +334,16 @@ Server::Result Server::rangeFormatting(const QJsonObject& params) {
 Server::Result Server::format(const QJsonObject& params, bool range) {
   const auto found = documentOf(params);
   if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
-  Document& document = *std::get<Document*>(found);
+  const Document& document = *std::get<Document*>(found);
   if (!isModuleFile(document.path()))
     return Failure{kRequestFailed, QStringLiteral("%1 is no VB6 module file").arg(document.path())};
   std::optional<Range> lines;
   if (range && !(lines = rangeFrom(params.value(QLatin1StringView("range")))))
     return invalidParams(QStringLiteral("no range"));
-  const auto style = styleFor(document.path(), params.value(QLatin1StringView("options")).toObject());
-  if (const auto* failure = std::get_if<Failure>(&style)) return *failure;
-  auto edits = m_rewriter.rewrite(
-      {document.path(), document.text(), Rewrite::Indent, std::get<codestyle::Style>(style), QString()});
+  const auto edits =
+      formatEdits(document, m_rewriter, params.value(QLatin1StringView("options")).toObject(), lines);
   if (const auto* failure = std::get_if<Failure>(&edits)) return *failure;
-  std::vector<TextEdit>& all = std::get<std::vector<TextEdit>>(edits);
-  // The whole module is indented (a line's level depends on the lines above it); a range keeps the edits
-  // of its lines (a range ending at column 0 leaves that line out).
-  if (lines) {
-    const int last = lines->end.character == 0 && lines->end.line > lines->start.line ? lines->end.line - 1
-                                                                                      : lines->end.line;
-    std::erase_if(all, [&](const TextEdit& edit) {
-      return edit.range.start.line < lines->start.line || edit.range.start.line > last;
-    });
-  }
-  return JsonText{editsJson(all)};
+  return JsonText{editsJson(std::get<std::vector<TextEdit>>(edits))};
 }
 
 Server::Result Server::codeActions(const QJsonObject& params) {
@@ -471,107 +358,38 @@ Server::Result Server::codeActions(const QJsonObject& params) {
        params.value(QLatin1StringView("context")).toObject().value(QLatin1StringView("only")).toArray())
     only << kind.toString();
 
-  // The scopes: the procedure at the start of the range, the module, the project listing it.
-  QString procedure;
-  for (const Symbol& symbol : m_workspace.readingOf(document).outline.symbols)
-    if ((symbol.kind == SymbolKind::Function || symbol.kind == SymbolKind::Property) &&
-        symbol.detail != QLatin1StringView("Declare") && symbol.line <= at->start.line &&
-        at->start.line <= symbol.endLine)
-      procedure = symbol.name;
-  const QString project = m_workspace.projectOf(document.path());
-  struct Scope {
-    QString id;
-    QString shown;
-  };
-  std::vector<Scope> scopes;
-  if (!procedure.isEmpty())
-    scopes.push_back({QStringLiteral("procedure"), QStringLiteral("procedure ") + procedure});
-  scopes.push_back(
-      {QStringLiteral("module"), QStringLiteral("module ") + QFileInfo(document.path()).completeBaseName()});
-  if (!project.isEmpty())
-    scopes.push_back(
-        {QStringLiteral("project"), QStringLiteral("project ") + QFileInfo(project).completeBaseName()});
-
   QJsonArray actions;
-  for (const ActionKind& action : kActions) {
-    const QString kind = kindPrefix() + QLatin1StringView(action.id);
-    if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& wanted) {
-          return kind == wanted || kind.startsWith(wanted + u'.');
-        }))
-      continue;
-    for (const Scope& scope : scopes) {
-      QJsonObject item{
-          {QStringLiteral("title"),
-           QStringLiteral("%1 (%2)").arg(QLatin1StringView(action.title), scope.shown)},
-          {QStringLiteral("kind"), kind},
-          {QStringLiteral("data"), QJsonObject{{QStringLiteral("uri"), document.uri()},
-                                               {QStringLiteral("action"), QLatin1StringView(action.id)},
-                                               {QStringLiteral("scope"), scope.id},
-                                               {QStringLiteral("procedure"), procedure},
-                                               {QStringLiteral("project"), project}}}};
-      if (!m_resolveEdits) {
-        const Result resolved = resolve(item);
-        if (const auto* failure = std::get_if<Failure>(&resolved)) return *failure;
-        item = std::get<QJsonValue>(resolved).toObject();
-      }
-      actions.append(item);
+  for (Offer& offer : offersAt(m_workspace, document, *at, only)) {
+    QJsonObject action{{QStringLiteral("title"), offer.title},
+                       {QStringLiteral("kind"), kindName(*offer.kind)}};
+    if (m_resolveEdits) {
+      // Only the offer's number goes to the editor: resolving takes nothing else from it.
+      action.insert(QStringLiteral("data"),
+                    QJsonObject{{QStringLiteral("offer"), double(m_offers.add(std::move(offer)))}});
+    } else {
+      const auto changes = editsOf(offer, m_workspace, m_rewriter);
+      if (const auto* failure = std::get_if<Failure>(&changes)) return *failure;
+      action.insert(QStringLiteral("edit"),
+                    QJsonObject{{QStringLiteral("changes"), std::get<QJsonObject>(changes)}});
     }
+    actions.append(action);
   }
   return actions;
 }
 
 Server::Result Server::resolveCodeAction(const QJsonObject& params) {
-  return resolve(params);
-}
-
-Server::Result Server::resolve(QJsonObject action) {
-  const QJsonObject data = action.value(QLatin1StringView("data")).toObject();
-  const QString id = data.value(QLatin1StringView("action")).toString();
-  const auto kind = std::find_if(std::begin(kActions), std::end(kActions),
-                                 [&](const ActionKind& known) { return id == QLatin1StringView(known.id); });
-  const QString scope = data.value(QLatin1StringView("scope")).toString();
-  Document* found = m_workspace.document(data.value(QLatin1StringView("uri")).toString());
-  if (kind == std::end(kActions) || !found || found->path().isEmpty())
-    return invalidParams(QStringLiteral("not a code action of this server, or its document was closed"));
-  Document& document = *found;
-
-  // Each module on its own: open ones as the editor holds them, the others as their files are.
-  struct Module {
-    QString uri;
-    QString path;
-    QString text;
-  };
-  std::vector<Module> modules;
-  if (scope == QLatin1StringView("project")) {
-    const auto listing = readProject(data.value(QLatin1StringView("project")).toString());
-    if (const auto* failure = std::get_if<Failure>(&listing)) return *failure;
-    for (const QString& path : std::get<ProjectListing>(listing).modules) {
-      if (!isModuleFile(path)) continue;
-      if (const Document* open = m_workspace.documentAt(path)) {
-        modules.push_back({open->uri(), path, open->text()});
-        continue;
-      }
-      auto text = readModuleText(path);
-      if (const auto* failure = std::get_if<Failure>(&text)) return *failure;
-      modules.push_back({uriOfPath(path), path, std::get<QString>(std::move(text))});
-    }
-  } else {
-    modules.push_back({document.uri(), document.path(), document.text()});
-  }
-  QJsonObject changes;
-  for (const Module& module : modules) {
-    const auto style = styleFor(module.path);
-    if (const auto* failure = std::get_if<Failure>(&style)) return *failure;
-    const auto edits = m_rewriter.rewrite(
-        {module.path, module.text, kind->rewrite, std::get<codestyle::Style>(style),
-         scope == QLatin1StringView("procedure") ? data.value(QLatin1StringView("procedure")).toString()
-                                                 : QString()});
-    if (const auto* failure = std::get_if<Failure>(&edits)) return *failure;
-    if (!std::get<std::vector<TextEdit>>(edits).empty())
-      changes.insert(module.uri,
-                     QJsonDocument::fromJson(editsJson(std::get<std::vector<TextEdit>>(edits))).array());
-  }
-  action.insert(QStringLiteral("edit"), QJsonObject{{QStringLiteral("changes"), changes}});
+  const QJsonValue number =
+      params.value(QLatin1StringView("data")).toObject().value(QLatin1StringView("offer"));
+  const Offer* offer = number.isDouble() ? m_offers.find(qint64(number.toDouble())) : nullptr;
+  if (!offer)
+    return invalidParams(
+        QStringLiteral("not a code action this server offered, or one offered too long ago: ask for the "
+                       "code actions again"));
+  const auto changes = editsOf(*offer, m_workspace, m_rewriter);
+  if (const auto* failure = std::get_if<Failure>(&changes)) return *failure;
+  QJsonObject action = params;
+  action.insert(QStringLiteral("edit"),
+                QJsonObject{{QStringLiteral("changes"), std::get<QJsonObject>(changes)}});
   return action;
 }
 

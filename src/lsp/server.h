@@ -6,6 +6,7 @@
 // one: every change goes back to the editor as edits.
 #pragma once
 
+#include "lsp/actions.h"
 #include "lsp/protocol.h"
 #include "lsp/rewrite.h"
 #include "lsp/symbols.h"
@@ -75,7 +76,6 @@ class Server {
   void ignore(const QJsonObject&) {}
 
   Result format(const QJsonObject& params, bool range);
-  Result resolve(QJsonObject action);
   void publishDiagnostics(Document& document);
   void publishProjectDiagnostics(const QString& listingPath);
   /// Tells the user which files a request had to leave out.
@@ -88,6 +88,7 @@ class Server {
   QString m_version;
   ModuleRewriter m_rewriter;
   Workspace m_workspace;
+  OfferList m_offers;
   SymbolIndex m_symbols;
   bool m_initialized = false;
   bool m_shutdown = false;

@@ -60,6 +60,16 @@ class Client {
     m_server.handle(body);
   }
   void start() { result(u"initialize"_qs, {{u"capabilities"_qs, QJsonObject()}}); }
+  /// As an editor that asks for an action's edits only once it is chosen.
+  void startResolving() {
+    result(u"initialize"_qs,
+           {{u"capabilities"_qs,
+             QJsonObject{
+                 {u"textDocument"_qs,
+                  QJsonObject{{u"codeAction"_qs,
+                               QJsonObject{{u"resolveSupport"_qs,
+                                            QJsonObject{{u"properties"_qs, QJsonArray{u"edit"_qs}}}}}}}}}}});
+  }
   void open(const QString& path, const QString& text) {
     notify(u"textDocument/didOpen"_qs, {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)},
                                                                          {u"languageId"_qs, u"vb"_qs},
@@ -284,6 +294,71 @@ TEST(LanguageServer, ModulesThatCannotBeReadAreLeftOutAndNamedOnce) {
   }
 }
 
+QJsonObject wholeModule(const QString& path, const QString& kind) {
+  QJsonObject where = document(path);
+  where.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 0}, {u"character"_qs, 0}}},
+                                        {u"end"_qs, QJsonObject{{u"line"_qs, 0}, {u"character"_qs, 0}}}});
+  where.insert(u"context"_qs, QJsonObject{{u"only"_qs, QJsonArray{kind}}});
+  return where;
+}
+
+// The editor names an offer, never what to change: an action whose data was forged reaches no project
+// outside the one offered, and no error shows what another file holds.
+TEST(LanguageServer, ResolvesOnlyTheActionsItOffered) {
+  QTemporaryDir repository;
+  QTemporaryDir elsewhere;  // outside the repository: a planted project and a file of secrets
+  const QByteArray code = "Attribute VB_Name = \"M\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n";
+  writeBytes(repository.filePath(u"App.vbp"_qs), "Type=Exe\r\nModule=M; Main.bas\r\nName=\"App\"\r\n");
+  writeBytes(repository.filePath(u"Main.bas"_qs), code);
+  writeBytes(elsewhere.filePath(u"Planted.vbp"_qs), "Type=Exe\r\nModule=M; Secret.bas\r\nName=\"P\"\r\n");
+  writeBytes(elsewhere.filePath(u"Secret.bas"_qs), code);
+  writeBytes(elsewhere.filePath(u"passwd"_qs), "root:SECRET:0:0\n");
+  const QString main = repository.filePath(u"Main.bas"_qs);
+  Client client;
+  client.startResolving();
+  client.open(main, QString::fromLatin1(code));
+  QJsonObject offered;
+  for (const QJsonValue action :
+       client.result(u"textDocument/codeAction"_qs, wholeModule(main, u"source.quimbel.number"_qs)).toArray())
+    if (action[u"title"_qs] == u"Number lines (project App)"_qs) offered = action.toObject();
+  ASSERT_FALSE(offered.isEmpty());
+  const QJsonObject genuine = offered[u"data"_qs].toObject();
+
+  QJsonObject plantedToo = genuine;
+  plantedToo.insert(u"project"_qs, elsewhere.filePath(u"Planted.vbp"_qs));
+  plantedToo.insert(u"uri"_qs, uri(elsewhere.filePath(u"Secret.bas"_qs)));
+  const QJsonObject forged[] = {
+      genuine,
+      plantedToo,
+      {{u"uri"_qs, uri(main)},
+       {u"action"_qs, u"number"_qs},
+       {u"scope"_qs, u"project"_qs},
+       {u"project"_qs, elsewhere.filePath(u"Planted.vbp"_qs)}},
+      {{u"uri"_qs, uri(main)},
+       {u"action"_qs, u"number"_qs},
+       {u"scope"_qs, u"project"_qs},
+       {u"project"_qs, elsewhere.filePath(u"passwd"_qs)}},
+      {{u"offer"_qs, genuine[u"offer"_qs].toDouble() + 1000}},
+      {{u"offer"_qs, genuine[u"offer"_qs].toVariant().toString()}},
+  };
+  for (const QJsonObject& data : forged) {
+    QJsonObject action = offered;
+    action.insert(u"data"_qs, data);
+    const QJsonObject answer = client.request(u"codeAction/resolve"_qs, action);
+    // What the server wrote (the action's data is the client's own, sent back as it came).
+    const QByteArray text = QJsonDocument(QJsonObject{{u"edit"_qs, answer[u"result"_qs][u"edit"_qs]},
+                                                      {u"error"_qs, answer[u"error"_qs]}})
+                                .toJson();
+    EXPECT_FALSE(text.contains("SECRET") || text.contains("Secret.bas") || text.contains("Planted"))
+        << text.data();
+    if (data == genuine || data == plantedToo) {
+      EXPECT_EQ(answer[u"result"_qs][u"edit"_qs][u"changes"_qs].toObject().keys(), QStringList{uri(main)});
+    } else {
+      EXPECT_EQ(errorCode(answer), lsp::kInvalidParams) << text.data();
+    }
+  }
+}
+
 TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
   QTemporaryDir folder;  // a module that no project lists
   const QString path = folder.filePath(u"Solto.bas"_qs);
@@ -378,14 +453,7 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   ExampleCopy editor;
   ExampleCopy tool;
   Client client;
-  client.result(
-      u"initialize"_qs,
-      {{u"capabilities"_qs,
-        QJsonObject{
-            {u"textDocument"_qs,
-             QJsonObject{{u"codeAction"_qs,
-                          QJsonObject{{u"resolveSupport"_qs,
-                                       QJsonObject{{u"properties"_qs, QJsonArray{u"edit"_qs}}}}}}}}}}});
+  client.startResolving();
   const QString path = editor.path(u"Loja/modPrincipal.bas"_qs);
   client.open(path, host::decodeAnsi(readBytes(path)));
   QJsonObject where = document(path);
