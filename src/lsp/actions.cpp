@@ -176,7 +176,7 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
   };
   std::vector<Module> modules;
   if (offer.scope == ActionScope::Project) {
-    const auto listing = readProject(offer.project);
+    const auto listing = workspace.listing(offer.project);
     if (const auto* failure = std::get_if<Failure>(&listing)) return *failure;
     for (const QString& path : std::get<ProjectListing>(listing).modules) {
       if (!isModuleFile(path)) continue;

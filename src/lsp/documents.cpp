@@ -68,6 +68,45 @@ qsizetype LineIndex::offset(QStringView text, const Position& position) const {
   return std::min(m_starts[line] + position.character, m_ends[line]);
 }
 
+void LineIndex::replace(QStringView text, qsizetype from, qsizetype to, qsizetype inserted) {
+  const qsizetype delta = inserted - (to - from);
+  const auto lineOf = [&](qsizetype offset) {
+    return size_t(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin()) - 1;
+  };
+  const size_t last = lineOf(to);
+  // From the line before the change: a lone CR ending it may pair with an LF inserted at the change.
+  size_t first = lineOf(from);
+  if (first > 0) --first;
+  // Cut the new text from there until a line starts where an old line after the change started.
+  std::vector<qsizetype> starts;
+  std::vector<qsizetype> ends;
+  size_t kept = m_starts.size();  // the first old line after the lines cut again
+  for (qsizetype at = m_starts[first], size = text.size();;) {
+    qsizetype end = at;
+    while (end < size && text[end] != u'\n' && text[end] != u'\r')
+      ++end;
+    starts.push_back(at);
+    ends.push_back(end);
+    if (end == size) break;
+    at = end + (text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n' ? 2 : 1);
+    size_t old = last + 1;
+    while (old < m_starts.size() && m_starts[old] < at - delta)
+      ++old;
+    if (old < m_starts.size() && m_starts[old] == at - delta) {
+      kept = old;
+      break;
+    }
+  }
+  for (size_t i = kept; i < m_starts.size(); ++i) {
+    m_starts[i] += delta;
+    m_ends[i] += delta;
+  }
+  m_starts.erase(m_starts.begin() + qsizetype(first), m_starts.begin() + qsizetype(kept));
+  m_ends.erase(m_ends.begin() + qsizetype(first), m_ends.begin() + qsizetype(kept));
+  m_starts.insert(m_starts.begin() + qsizetype(first), starts.begin(), starts.end());
+  m_ends.insert(m_ends.begin() + qsizetype(first), ends.begin(), ends.end());
+}
+
 Document::Document(QString uri, QString path, QString text, int version)
     : m_uri(std::move(uri)),
       m_path(std::move(path)),
@@ -80,14 +119,16 @@ bool Document::applyChange(const QJsonObject& change) {
   if (!text.isString()) return false;
   if (!change.contains(QLatin1StringView("range"))) {
     m_text = text.toString();
-  } else {
-    const auto range = rangeFrom(change.value(QLatin1StringView("range")));
-    if (!range) return false;
-    const qsizetype from = m_lines.offset(m_text, range->start);
-    const qsizetype to = std::max(from, m_lines.offset(m_text, range->end));
-    m_text.replace(from, to - from, text.toString());
+    m_lines = LineIndex(m_text);
+    return true;
   }
-  m_lines = LineIndex(m_text);
+  const auto range = rangeFrom(change.value(QLatin1StringView("range")));
+  if (!range) return false;
+  const qsizetype from = m_lines.offset(m_text, range->start);
+  const qsizetype to = std::max(from, m_lines.offset(m_text, range->end));
+  const QString inserted = text.toString();
+  m_text.replace(from, to - from, inserted);
+  m_lines.replace(m_text, from, to, inserted.size());
   return true;
 }
 

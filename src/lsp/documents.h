@@ -41,6 +41,10 @@ class LineIndex {
   QStringView line(QStringView text, int line) const;
   /// The offset of a position, clamped to the line's text (the protocol asks that of a column past it).
   qsizetype offset(QStringView text, const Position& position) const;
+  /// `text` is what the indexed text became when [from, to) (offsets in a line's text, as offset() gives
+  /// them) was replaced by `inserted` characters: only the lines around the change are cut again, the
+  /// others moved.
+  void replace(QStringView text, qsizetype from, qsizetype to, qsizetype inserted);
 
  private:
   std::vector<qsizetype> m_starts;  // where each line begins
@@ -58,7 +62,8 @@ class Document {
   QStringView line(int line) const { return m_lines.line(m_text, line); }
 
   /// Applies one entry of didChange's contentChanges: a range and its new text, or (no range) the whole
-  /// text. False when the entry is malformed.
+  /// text. The cost grows with the change, not with the document's lines (beyond moving memory). False when
+  /// the entry is malformed.
   bool applyChange(const QJsonObject& change);
   void setVersion(int version) { m_version = version; }
 

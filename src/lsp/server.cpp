@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace lsp {
@@ -41,12 +42,31 @@ QJsonObject symbolJson(const Symbol& symbol, const std::vector<QStringView>& lin
 
 }  // namespace
 
-Server::Server(Sink sink, QString version) : m_sink(std::move(sink)), m_version(std::move(version)) {}
+Server::Server(Sink sink, QString version, Options options)
+    : m_sink(std::move(sink)), m_version(std::move(version)), m_options(options) {}
 
 Server::~Server() = default;
 
 void Server::idle() {
+  const Clock::time_point now = Clock::now();
+  for (auto pending = m_pendingDiagnostics.begin(); pending != m_pendingDiagnostics.end();) {
+    if (pending->second > now) {
+      ++pending;
+      continue;
+    }
+    if (Document* document = m_workspace.document(pending->first)) publishDiagnostics(*document);
+    pending = m_pendingDiagnostics.erase(pending);
+  }
   m_rewriter.release();
+}
+
+std::optional<Server::Clock::duration> Server::timeToWork() const {
+  std::optional<Clock::duration> wait;
+  const Clock::time_point now = Clock::now();
+  for (const auto& [uri, due] : m_pendingDiagnostics)
+    wait = std::min(wait.value_or(due - now), due - now);
+  if (wait && *wait < Clock::duration::zero()) wait = Clock::duration::zero();
+  return wait;
 }
 
 void Server::framingError(const QString& why) {
@@ -251,7 +271,8 @@ void Server::didOpen(const QJsonObject& params) {
   publishDiagnostics(opened);
   if (const QString project = m_workspace.projectOf(opened.path()); !project.isEmpty()) {
     publishProjectDiagnostics(project);
-    if (const QString group = groupOf(project); !group.isEmpty()) publishProjectDiagnostics(group);
+    if (const QString group = m_workspace.groupOf(project); !group.isEmpty())
+      publishProjectDiagnostics(group);
   }
 }
 
@@ -263,13 +284,15 @@ void Server::didChange(const QJsonObject& params) {
   for (const QJsonValue change : params.value(QLatin1StringView("contentChanges")).toArray())
     if (!document->applyChange(change.toObject())) return;
   document->setVersion(item.value(QLatin1StringView("version")).toInt(document->version() + 1));
-  if (!document->path().isEmpty() && isModuleFile(document->path())) publishDiagnostics(*document);
+  if (!document->path().isEmpty() && isModuleFile(document->path()))
+    m_pendingDiagnostics[document->uri()] = Clock::now() + m_options.diagnosticsDelay;
 }
 
 void Server::didClose(const QJsonObject& params) {
   const QString uri =
       params.value(QLatin1StringView("textDocument")).toObject().value(QLatin1StringView("uri")).toString();
   if (!m_workspace.close(uri)) return;
+  m_pendingDiagnostics.erase(uri);
   m_sink(
       notification(QStringLiteral("textDocument/publishDiagnostics"),
                    QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("diagnostics"), QJsonArray()}}));
@@ -300,9 +323,7 @@ void Server::publishDiagnostics(Document& document) {
 }
 
 void Server::publishProjectDiagnostics(const QString& listingPath) {
-  const bool group =
-      QFileInfo(listingPath).suffix().compare(QLatin1StringView("vbg"), Qt::CaseInsensitive) == 0;
-  const auto listing = group ? readGroup(listingPath) : readProject(listingPath);
+  const auto listing = m_workspace.listing(listingPath);
   QJsonArray diagnostics;
   const auto add = [&](int line, const QString& message) {
     diagnostics.append(QJsonObject{{QStringLiteral("range"), toJson(Range{{line, 0}, {line + 1, 0}})},
@@ -473,6 +494,17 @@ int serve(int input, int output, const QString& version) {
   MessageReader reader;
   char buffer[65536];
   while (!server.exited() && !writeFailed) {
+    // Wait for input, or until work left for later is due.
+    if (const auto wait = server.timeToWork()) {
+      pollfd ready{input, POLLIN, 0};
+      const int timeout = int(std::chrono::ceil<std::chrono::milliseconds>(*wait).count());
+      const int polled = ::poll(&ready, 1, timeout);
+      if (polled < 0 && errno != EINTR) return 1;
+      if (polled <= 0) {
+        server.idle();
+        continue;
+      }
+    }
     const ssize_t count = ::read(input, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return 1;  // the client went away without exit

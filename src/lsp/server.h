@@ -14,7 +14,10 @@
 
 #include <QJsonObject>
 
+#include <chrono>
 #include <functional>
+#include <map>
+#include <optional>
 #include <variant>
 
 namespace lsp {
@@ -23,16 +26,26 @@ class Server {
  public:
   /// Receives each outgoing message body (compact JSON), to be framed.
   using Sink = std::function<void(const QByteArray&)>;
+  using Clock = std::chrono::steady_clock;
+  struct Options {
+    /// How long a document's text must stay unchanged before its diagnostics are published again: typing
+    /// in a large module must not pay for reading all of it at every key.
+    std::chrono::milliseconds diagnosticsDelay{250};
+  };
   /// `version` is what initialize reports.
-  Server(Sink sink, QString version);
+  Server(Sink sink, QString version, Options options);
+  Server(Sink sink, QString version) : Server(std::move(sink), std::move(version), Options{}) {}
   ~Server();
 
   /// One message body as it came off the wire (a request, a notification or bad JSON).
   void handle(QByteArrayView body);
   /// Bytes that framed no message, and why: answered as unreadable JSON.
   void framingError(const QString& why);
-  /// No message is waiting: work left for later is done now (taking apart the last rewritten module).
+  /// No message is waiting: work whose time has come is done now (the diagnostics of documents that
+  /// stopped changing, taking apart the last rewritten module).
   void idle();
+  /// How long until idle() has work left for later to do, or nothing when none is waiting.
+  std::optional<Clock::duration> timeToWork() const;
 
   /// The client sent exit: the process ends with exitCode() (0 after shutdown, 1 otherwise).
   bool exited() const { return m_exited; }
@@ -86,6 +99,8 @@ class Server {
 
   Sink m_sink;
   QString m_version;
+  Options m_options;
+  std::map<QString, Clock::time_point> m_pendingDiagnostics;  // by URI: when to publish them
   ModuleRewriter m_rewriter;
   Workspace m_workspace;
   OfferList m_offers;

@@ -29,25 +29,31 @@ QString messageOf(const std::exception_ptr& failure) {
 
 QJsonArray SymbolIndex::search(Workspace& workspace, const QString& query,
                                std::vector<ReadFailure>& failures) {
-  // The groups and projects of the open modules, each module once.
-  QStringList modules;
+  // The groups and projects of the open modules, each once, and their modules, each once.
+  QStringList roots;
   QSet<QString> seen;
   for (const auto& [uri, document] : workspace.documents()) {
     if (document->path().isEmpty() || !isModuleFile(document->path())) continue;
-    for (const QString& module : workspace.modulesAround(document->path()))
+    const QString root = workspace.rootOf(document->path());
+    if (!seen.contains(root)) {
+      seen.insert(root);
+      roots << root;
+    }
+  }
+  QStringList modules;
+  seen.clear();
+  for (const QString& root : roots)
+    for (const QString& module : workspace.modulesOf(root))
       if (!seen.contains(module)) {
         seen.insert(module);
         modules << module;
       }
-  }
   // Modules not open are read from their files, on every core, once until they change.
   std::vector<QString> stale;
   for (const QString& path : modules) {
     if (workspace.documentAt(path)) continue;
-    const QFileInfo file(path);
     const auto cached = m_index.constFind(path);
-    if (cached == m_index.constEnd() || cached->modified != file.lastModified() ||
-        cached->size != file.size())
+    if (cached == m_index.constEnd() || !cached->stamp || cached->stamp != stampOf(path))
       stale.push_back(path);
   }
   std::vector<Indexed> read(stale.size());
@@ -55,9 +61,7 @@ QJsonArray SymbolIndex::search(Workspace& workspace, const QString& query,
   fileio::parallelFor(
       stale.size(),
       [&](size_t i) {
-        const QFileInfo file(stale[i]);
-        read[i].modified = file.lastModified();
-        read[i].size = file.size();
+        read[i].stamp = stampOf(stale[i]);
         const auto text = readModuleText(stale[i]);
         if (const auto* failure = std::get_if<Failure>(&text)) {
           read[i].failure = failure->message;
@@ -66,7 +70,7 @@ QJsonArray SymbolIndex::search(Workspace& workspace, const QString& query,
         const QString& content = std::get<QString>(text);
         const LineIndex index(content);
         const auto lines = splitLines(content, index);
-        const auto layout = codeLayout(lines, file.fileName());
+        const auto layout = codeLayout(lines, QFileInfo(stale[i]).fileName());
         if (const auto* failure = std::get_if<Failure>(&layout))
           read[i].failure = failure->message;
         else

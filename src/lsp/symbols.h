@@ -6,11 +6,11 @@
 
 #include "lsp/workspace.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace lsp {
@@ -33,8 +33,7 @@ class SymbolIndex {
 
  private:
   struct Indexed {
-    QDateTime modified;
-    qint64 size = 0;
+    std::optional<FileStamp> stamp;
     std::vector<Symbol> symbols;
     QString failure;  // why the file could not be read, or empty
   };

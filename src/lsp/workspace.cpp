@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/workspace.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace lsp {
 
@@ -17,18 +21,47 @@ bool isListingFile(const QString& path) {
   return suffix == QLatin1StringView("vbp") || suffix == QLatin1StringView("vbg");
 }
 
+bool isGroupFile(const QString& path) {
+  return QFileInfo(path).suffix().compare(QLatin1StringView("vbg"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<FileStamp> stampOf(const QString& path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+  return FileStamp{qint64(status.st_dev), qint64(status.st_ino), qint64(status.st_size),
+                   qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
 Document& Workspace::open(const QString& uri, QString text, int version) {
+  close(uri);
   auto document =
       std::make_unique<Document>(uri, pathOfUri(uri).value_or(QString()), std::move(text), version);
   Document& opened = *document;
-  m_readings.erase(uri);
   m_documents[uri] = std::move(document);
+  if (!opened.path().isEmpty()) {
+    m_byIdentity.insert(identity(opened.path()), &opened);
+    // A project written since the module was last looked at is found.
+    m_projects.remove(opened.path());
+  }
   return opened;
 }
 
 bool Workspace::close(const QString& uri) {
+  const auto found = m_documents.find(uri);
+  if (found == m_documents.end()) return false;
   m_readings.erase(uri);
-  return m_documents.erase(uri) > 0;
+  const Document* closing = found->second.get();
+  std::unique_ptr<Document> closed = std::move(found->second);
+  m_documents.erase(found);
+  if (closing->path().isEmpty()) return true;
+  // Another URI may name the same file.
+  const QString key = identity(closing->path());
+  if (m_byIdentity.value(key) != closing) return true;
+  m_byIdentity.remove(key);
+  for (const auto& [other, document] : m_documents)
+    if (!document->path().isEmpty() && identity(document->path()) == key)
+      m_byIdentity.insert(key, document.get());
+  return true;
 }
 
 Document* Workspace::document(const QString& uri) {
@@ -37,10 +70,7 @@ Document* Workspace::document(const QString& uri) {
 }
 
 Document* Workspace::documentAt(const QString& path) {
-  for (auto& [uri, document] : m_documents)
-    if (!document->path().isEmpty() && (document->path() == path || sameFile(document->path(), path)))
-      return document.get();
-  return nullptr;
+  return m_byIdentity.isEmpty() ? nullptr : m_byIdentity.value(identity(path));
 }
 
 const Reading& Workspace::readingOf(Document& document) {
@@ -54,32 +84,87 @@ const Reading& Workspace::readingOf(Document& document) {
   return reading;
 }
 
+QString Workspace::identity(const QString& path) {
+  const auto cached = m_identities.constFind(path);
+  if (cached != m_identities.constEnd()) return *cached;
+  const QFileInfo file(path);
+  const QString canonical = file.canonicalFilePath();
+  if (canonical.isEmpty()) return QDir::cleanPath(file.absoluteFilePath());  // may exist later
+  m_identities.insert(path, canonical);
+  return canonical;
+}
+
+const Workspace::Listing& Workspace::readListing(const QString& path) {
+  const std::optional<FileStamp> stamp = stampOf(path);
+  const auto cached = m_listings.find(path);
+  if (cached != m_listings.end()) {
+    if (stamp && cached->second.stamp == stamp) return cached->second;
+    // What lists what may have changed: every module's project and group is looked for again.
+    m_projects.clear();
+    m_groups.clear();
+  }
+  // A file without a stamp (gone, or not to be looked at) is read again each time.
+  Listing& read = m_listings[path];
+  read.stamp = stamp;
+  read.entries = readListingEntries(path);
+  read.identities.clear();
+  if (const auto* entries = std::get_if<ListingEntries>(&read.entries))
+    for (const ListedFile& file : entries->files)
+      if (file.code) read.identities.insert(identity(file.path));
+  return read;
+}
+
+std::variant<ProjectListing, Failure> Workspace::listing(const QString& path) {
+  const auto& entries = readListing(path).entries;
+  if (const auto* failure = std::get_if<Failure>(&entries)) return *failure;
+  return presentFiles(std::get<ListingEntries>(entries));
+}
+
+QString Workspace::listedIn(const QStringList& candidates, const QString& path) {
+  const QString wanted = identity(path);
+  for (const QString& candidate : candidates)
+    if (readListing(candidate).identities.contains(wanted)) return candidate;
+  return {};
+}
+
 QString Workspace::projectOf(const QString& modulePath) {
   const auto cached = m_projects.constFind(modulePath);
   if (cached != m_projects.constEnd()) return *cached;
-  const QString project = lsp::projectOf(modulePath);
+  const QString project =
+      listedIn(filesAbove(QFileInfo(modulePath).absolutePath(), QStringLiteral("vbp")), modulePath);
   m_projects.insert(modulePath, project);
   return project;
 }
 
-QStringList Workspace::modulesOf(const QString& projectPath) {
-  QStringList modules;
-  if (const auto listing = readProject(projectPath); std::holds_alternative<ProjectListing>(listing))
-    for (const QString& module : std::get<ProjectListing>(listing).modules)
-      if (isModuleFile(module)) modules << module;
-  return modules;
+QString Workspace::groupOf(const QString& projectPath) {
+  const auto cached = m_groups.constFind(projectPath);
+  if (cached != m_groups.constEnd()) return *cached;
+  const QString group =
+      listedIn(filesAbove(QFileInfo(projectPath).absolutePath(), QStringLiteral("vbg")), projectPath);
+  m_groups.insert(projectPath, group);
+  return group;
 }
 
-QStringList Workspace::modulesAround(const QString& modulePath) {
+QString Workspace::rootOf(const QString& modulePath) {
   const QString project = projectOf(modulePath);
-  if (project.isEmpty()) return {modulePath};
-  QStringList projects{project};
-  if (const QString group = groupOf(project); !group.isEmpty())
-    if (const auto listing = readGroup(group); std::holds_alternative<ProjectListing>(listing))
-      projects = std::get<ProjectListing>(listing).modules;
+  if (project.isEmpty()) return modulePath;
+  const QString group = groupOf(project);
+  return group.isEmpty() ? project : group;
+}
+
+QStringList Workspace::modulesOf(const QString& root) {
+  if (!isListingFile(root)) return {root};
+  QStringList projects{root};
+  if (isGroupFile(root)) {
+    const auto group = listing(root);
+    if (!std::holds_alternative<ProjectListing>(group)) return {};
+    projects = std::get<ProjectListing>(group).modules;
+  }
   QStringList modules;
-  for (const QString& path : projects)
-    modules << modulesOf(path);
+  for (const QString& project : projects)
+    if (const auto entries = listing(project); std::holds_alternative<ProjectListing>(entries))
+      for (const QString& module : std::get<ProjectListing>(entries).modules)
+        if (isModuleFile(module)) modules << module;
   return modules;
 }
 

@@ -16,6 +16,9 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <random>
+
 namespace {
 
 using host::test::ExampleCopy;
@@ -32,10 +35,12 @@ QString cp1252(const QString& path) {
 
 class Client {
  public:
-  Client()
+  /// As serve() drives the server: after each message, what is due is done; by default the diagnostics of
+  /// a change are due at once.
+  explicit Client(std::chrono::milliseconds diagnosticsDelay = {})
       : m_server(
             [this](const QByteArray& body) { m_received.push_back(QJsonDocument::fromJson(body).object()); },
-            u"test"_qs) {
+            u"test"_qs, {diagnosticsDelay}) {
     qputenv("QUIMBEL_CONFIG_DIR", m_home.path().toLocal8Bit());
   }
 
@@ -58,6 +63,7 @@ class Client {
   void raw(const QByteArray& body) {
     m_received.clear();
     m_server.handle(body);
+    m_server.idle();
   }
   void start() { result(u"initialize"_qs, {{u"capabilities"_qs, QJsonObject()}}); }
   /// As an editor that asks for an action's edits only once it is chosen.
@@ -357,6 +363,94 @@ TEST(LanguageServer, ResolvesOnlyTheActionsItOffered) {
       EXPECT_EQ(errorCode(answer), lsp::kInvalidParams) << text.data();
     }
   }
+}
+
+// Edits of every size anywhere, line ends of every kind made and broken: the lines an edit leaves are
+// those of the whole text cut afresh.
+TEST(LanguageServer, ADocumentCutsAgainOnlyWhatAChangeTouches) {
+  std::mt19937 random(11);
+  const QString pieces[] = {u"a"_qs, u"bc"_qs, u"\r"_qs, u"\n"_qs, u"\r\n"_qs, u""_qs};
+  const auto randomText = [&](int parts) {
+    QString text;
+    for (int i = 0; i < parts; ++i)
+      text += pieces[random() % std::size(pieces)];
+    return text;
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    lsp::Document document(u"file:///m/M.bas"_qs, u"/m/M.bas"_qs, randomText(int(random() % 30)), 1);
+    for (int edit = 0; edit < 20; ++edit) {
+      const auto position = [&] {
+        return QJsonObject{{u"line"_qs, int(random() % (document.lines().count() + 1))},
+                           {u"character"_qs, int(random() % 4)}};
+      };
+      QJsonObject start = position();
+      QJsonObject end = position();
+      if (std::pair(start[u"line"_qs].toInt(), start[u"character"_qs].toInt()) >
+          std::pair(end[u"line"_qs].toInt(), end[u"character"_qs].toInt()))
+        std::swap(start, end);
+      ASSERT_TRUE(document.applyChange({{u"range"_qs, QJsonObject{{u"start"_qs, start}, {u"end"_qs, end}}},
+                                        {u"text"_qs, randomText(int(random() % 6))}}));
+      const lsp::LineIndex fresh(document.text());
+      ASSERT_EQ(document.lines().count(), fresh.count()) << document.text().toStdString();
+      for (int line = 0; line < fresh.count(); ++line)
+        ASSERT_EQ(document.line(line), fresh.line(document.text(), line)) << document.text().toStdString();
+    }
+  }
+}
+
+// A change's diagnostics wait until the text has stopped changing; a closed document gets none.
+TEST(LanguageServer, DiagnosticsWaitUntilTypingPauses) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(u"M.bas"_qs);
+  Client client(std::chrono::minutes(10));
+  client.start();
+  client.open(path, u"Attribute VB_Name = \"M\"\r\nSub A()\r\nEnd Sub\r\n"_qs);
+  EXPECT_TRUE(client.diagnostics(path).isEmpty()) << "published at once when opened";
+  EXPECT_EQ(client.notifications(u"textDocument/publishDiagnostics"_qs).size(), 1u);
+  EXPECT_FALSE(client.server().timeToWork());
+  const QJsonObject at{{u"line"_qs, 1}, {u"character"_qs, 0}};
+  client.notify(u"textDocument/didChange"_qs,
+                {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, 2}}},
+                 {u"contentChanges"_qs,
+                  QJsonArray{QJsonObject{{u"range"_qs, QJsonObject{{u"start"_qs, at}, {u"end"_qs, at}}},
+                                         {u"text"_qs, u"If x Then\r\n"_qs}}}}});
+  EXPECT_TRUE(client.notifications(u"textDocument/publishDiagnostics"_qs).empty());
+  ASSERT_TRUE(client.server().timeToWork());
+  EXPECT_GT(*client.server().timeToWork(), std::chrono::minutes(9));
+  client.notify(u"textDocument/didClose"_qs, document(path));
+  EXPECT_FALSE(client.server().timeToWork());
+}
+
+// What is kept of the disk is read again once it changes: a module added to the project, a project
+// written beside a module opened again.
+TEST(LanguageServer, WhatTheDiskGaveIsReadAgainOnceItChanges) {
+  QTemporaryDir folder;
+  const QByteArray module = "Attribute VB_Name = \"%1\"\r\nSub %1Run()\r\nEnd Sub\r\n";
+  for (const char* name : {"A", "B"})
+    writeBytes(folder.filePath(QString::fromLatin1(name) + u".bas"_qs),
+               QByteArray(module).replace("%1", name));
+  const QString a = folder.filePath(u"A.bas"_qs);
+  Client client;
+  client.start();
+  const auto symbols = [&] {
+    QStringList names;
+    for (const QJsonValue symbol :
+         client.result(u"workspace/symbol"_qs, {{u"query"_qs, u"Run"_qs}}).toArray())
+      names << symbol[u"name"_qs].toString();
+    return names;
+  };
+  client.open(a, QString::fromLatin1(QByteArray(module).replace("%1", "A")));
+  EXPECT_EQ(symbols(), QStringList{u"ARun"_qs});  // no project: the module alone
+  writeBytes(folder.filePath(u"P.vbp"_qs), "Type=Exe\r\nModule=A; A.bas\r\nName=\"P\"\r\n");
+  client.open(a, QString::fromLatin1(QByteArray(module).replace("%1", "A")));
+  EXPECT_EQ(symbols(), QStringList{u"ARun"_qs});
+  EXPECT_EQ(client.result(u"textDocument/codeAction"_qs, wholeModule(a, u"source.quimbel.number"_qs))
+                .toArray()
+                .size(),
+            2);  // module and project
+  writeBytes(folder.filePath(u"P.vbp"_qs),
+             "Type=Exe\r\nModule=A; A.bas\r\nModule=B; B.bas\r\nName=\"P\"\r\n");
+  EXPECT_EQ(symbols(), (QStringList{u"ARun"_qs, u"BRun"_qs}));
 }
 
 TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
