@@ -178,8 +178,7 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
   if (offer.scope == ActionScope::Project) {
     const auto listing = workspace.listing(offer.project);
     if (const auto* failure = std::get_if<Failure>(&listing)) return *failure;
-    for (const QString& path : std::get<ProjectListing>(listing).modules) {
-      if (!isModuleFile(path)) continue;
+    for (const QString& path : workspace.modulesOf(offer.project)) {
       if (const Document* open = workspace.documentAt(path)) {
         modules.push_back({open->uri(), path, open->text()});
         continue;

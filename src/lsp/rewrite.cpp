@@ -115,10 +115,15 @@ std::variant<std::vector<TextEdit>, Failure> ModuleRewriter::rewrite(const Rewri
     if (!module) return std::vector<TextEdit>{};
     ide::Ref<ide::Member> member;
     if (!job.procedure.isEmpty()) {
-      member = module->Members()->Item(job.procedure);
-      const ide::MemberType type = member->Type();
-      if (type != ide::MemberType::Method && type != ide::MemberType::Property)
-        return failure(QStringLiteral("%1 is no procedure of %2").arg(job.procedure, fileName));
+      const ide::Ref<ide::Members> members = module->Members();
+      for (int i = 1; i <= members->Count() && !member; ++i)
+        if (members->Item(i)->Name().compare(job.procedure, Qt::CaseInsensitive) == 0)
+          member = members->Item(i);
+      // The text changed since the action was offered.
+      if (!member ||
+          (member->Type() != ide::MemberType::Method && member->Type() != ide::MemberType::Property))
+        return failure(QStringLiteral("%1 holds no procedure %2 any more; ask for the code actions again")
+                           .arg(fileName, job.procedure));
     }
     walk::WalkContext context(QStringLiteral("quimbel"), nullptr, nullptr);
     std::optional<walk::WalkFailure> failed;

@@ -161,10 +161,14 @@ QStringList Workspace::modulesOf(const QString& root) {
     projects = std::get<ProjectListing>(group).modules;
   }
   QStringList modules;
-  for (const QString& project : projects)
-    if (const auto entries = listing(project); std::holds_alternative<ProjectListing>(entries))
-      for (const QString& module : std::get<ProjectListing>(entries).modules)
-        if (isModuleFile(module)) modules << module;
+  for (const QString& project : projects) {
+    const auto* entries = std::get_if<ListingEntries>(&readListing(project).entries);
+    if (!entries) continue;
+    // A module the editor holds but has not saved yet counts, where its project lists it.
+    for (const ListedFile& file : entries->files)
+      if (file.code && isModuleFile(file.path) && (QFileInfo::exists(file.path) || documentAt(file.path)))
+        modules << file.path;
+  }
   return modules;
 }
 

@@ -72,7 +72,8 @@ class Workspace {
   QString groupOf(const QString& projectPath);
   /// What a module belongs to: its group, else its project, else the module itself.
   QString rootOf(const QString& modulePath);
-  /// The module files of a root (a group, a project or a module), in the order the IDE opens them.
+  /// The module files of a root (a group, a project or a module), in the order the IDE opens them: those
+  /// that exist, and those the editor holds without having saved them.
   QStringList modulesOf(const QString& root);
 
  private:

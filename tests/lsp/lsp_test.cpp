@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <chrono>
 #include <random>
@@ -451,6 +452,54 @@ TEST(LanguageServer, WhatTheDiskGaveIsReadAgainOnceItChanges) {
   writeBytes(folder.filePath(u"P.vbp"_qs),
              "Type=Exe\r\nModule=A; A.bas\r\nModule=B; B.bas\r\nName=\"P\"\r\n");
   EXPECT_EQ(symbols(), (QStringList{u"ARun"_qs, u"BRun"_qs}));
+}
+
+QJsonObject change(const QString& path, int version, int fromLine, int toLine, const QString& text) {
+  return {
+      {u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, version}}},
+      {u"contentChanges"_qs,
+       QJsonArray{QJsonObject{
+           {u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, fromLine}, {u"character"_qs, 0}}},
+                                     {u"end"_qs, QJsonObject{{u"line"_qs, toLine}, {u"character"_qs, 0}}}}},
+           {u"text"_qs, text}}}}};
+}
+
+// The server answers from the text the editor holds: a module not saved yet has references (its own and
+// its project's), and an action on a procedure the text no longer holds says so.
+TEST(LanguageServer, AnswersFromTheOpenTextNotTheDisk) {
+  QTemporaryDir folder;
+  writeBytes(folder.filePath(u"P.vbp"_qs),
+             "Type=Exe\r\nModule=A; A.bas\r\nModule=B; B.bas\r\nName=\"P\"\r\n");
+  writeBytes(folder.filePath(u"B.bas"_qs),
+             "Attribute VB_Name = \"B\"\r\nSub Usa()\r\nTotal = 1\r\nEnd Sub\r\n");
+  const QString unsaved = folder.filePath(u"A.bas"_qs);  // listed, never written
+  Client client;
+  client.startResolving();
+  client.open(unsaved, u"Attribute VB_Name = \"A\"\r\nSub Soma()\r\nTotal = Total + 1\r\nEnd Sub\r\n"_qs);
+  QJsonObject at = document(unsaved);
+  at.insert(u"position"_qs, QJsonObject{{u"line"_qs, 2}, {u"character"_qs, 2}});
+  QStringList found;
+  for (const QJsonValue location : client.result(u"textDocument/references"_qs, at).toArray())
+    found << u"%1:%2:%3"_qs.arg(QFileInfo(QUrl(location[u"uri"_qs].toString()).toLocalFile()).fileName())
+                 .arg(location[u"range"_qs][u"start"_qs][u"line"_qs].toInt())
+                 .arg(location[u"range"_qs][u"start"_qs][u"character"_qs].toInt());
+  EXPECT_EQ(found, (QStringList{u"A.bas:2:0"_qs, u"A.bas:2:8"_qs, u"B.bas:2:0"_qs}));
+
+  QJsonObject offered;
+  QJsonObject where = wholeModule(unsaved, u"source.quimbel.number"_qs);
+  where.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 2}, {u"character"_qs, 0}}},
+                                        {u"end"_qs, QJsonObject{{u"line"_qs, 2}, {u"character"_qs, 0}}}});
+  for (const QJsonValue action : client.result(u"textDocument/codeAction"_qs, where).toArray())
+    if (action[u"title"_qs] == u"Number lines (procedure Soma)"_qs) offered = action.toObject();
+  ASSERT_FALSE(offered.isEmpty());
+  client.notify(u"textDocument/didChange"_qs, change(unsaved, 2, 1, 1, u"Sub Outra()\r\nEnd Sub\r\n"_qs));
+  EXPECT_FALSE(
+      client.result(u"codeAction/resolve"_qs, offered)[u"edit"_qs][u"changes"_qs].toObject().isEmpty());
+  client.notify(u"textDocument/didChange"_qs, change(unsaved, 3, 3, 6, {}));  // Soma is gone
+  const QJsonObject gone = client.request(u"codeAction/resolve"_qs, offered);
+  EXPECT_EQ(errorCode(gone), lsp::kRequestFailed);
+  EXPECT_EQ(gone[u"error"_qs][u"message"_qs],
+            u"A.bas holds no procedure Soma any more; ask for the code actions again"_qs);
 }
 
 TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
