@@ -172,7 +172,7 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
   struct Module {
     QString uri;
     QString path;
-    QString text;
+    ModuleText text;
   };
   std::vector<Module> modules;
   if (offer.scope == ActionScope::Project) {
@@ -180,22 +180,23 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
     if (const auto* failure = std::get_if<Failure>(&listing)) return *failure;
     for (const QString& path : workspace.modulesOf(offer.project)) {
       if (const Document* open = workspace.documentAt(path)) {
-        modules.push_back({open->uri(), path, open->text()});
+        modules.push_back({open->uri(), path, {open->text(), open->encoding()}});
         continue;
       }
       auto text = readModuleText(path);
       if (const auto* failure = std::get_if<Failure>(&text)) return *failure;
-      modules.push_back({uriOfPath(path), path, std::get<QString>(std::move(text))});
+      modules.push_back({uriOfPath(path), path, std::get<ModuleText>(std::move(text))});
     }
   } else {
-    modules.push_back({document->uri(), document->path(), document->text()});
+    modules.push_back({document->uri(), document->path(), {document->text(), document->encoding()}});
   }
   QJsonObject changes;
   for (const Module& module : modules) {
     const auto style = styleFor(module.path);
     if (const auto* failure = std::get_if<Failure>(&style)) return *failure;
-    const auto edits = rewriter.rewrite(
-        {module.path, module.text, offer.kind->rewrite, std::get<codestyle::Style>(style), offer.procedure});
+    const auto edits =
+        rewriter.rewrite({module.path, module.text.text, module.text.encoding, offer.kind->rewrite,
+                          std::get<codestyle::Style>(style), offer.procedure});
     if (const auto* failure = std::get_if<Failure>(&edits)) return *failure;
     if (!std::get<std::vector<TextEdit>>(edits).empty())
       changes.insert(module.uri,
@@ -209,8 +210,8 @@ std::variant<std::vector<TextEdit>, Failure> formatEdits(const Document& documen
                                                          const std::optional<Range>& lines) {
   const auto style = styleFor(document.path(), options);
   if (const auto* failure = std::get_if<Failure>(&style)) return *failure;
-  auto edits = rewriter.rewrite(
-      {document.path(), document.text(), Rewrite::Indent, std::get<codestyle::Style>(style), QString()});
+  auto edits = rewriter.rewrite({document.path(), document.text(), document.encoding(), Rewrite::Indent,
+                                 std::get<codestyle::Style>(style), QString()});
   if (const auto* failure = std::get_if<Failure>(&edits)) return *failure;
   std::vector<TextEdit>& all = std::get<std::vector<TextEdit>>(edits);
   // The whole module is indented (a line's level depends on the lines above it); a range keeps the edits

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/documents.h"
 
+#include "host/files/ansi.h"
+
 #include <QDir>
 #include <QJsonValue>
 #include <QUrl>
@@ -33,6 +35,16 @@ std::optional<Range> rangeFrom(const QJsonValue& value) {
   return Range{*start, *end};
 }
 
+ModuleText decodeModule(const QByteArray& bytes) {
+  if (host::looksLikeUtf8(bytes)) return {QString::fromUtf8(bytes), TextEncoding::Utf8};
+  return {host::decodeAnsi(bytes), TextEncoding::Ansi};
+}
+
+std::optional<QByteArray> encodeModule(QStringView text, TextEncoding encoding, qsizetype* firstBad) {
+  if (encoding == TextEncoding::Utf8) return text.toUtf8();
+  return host::encodeAnsi(text, firstBad);
+}
+
 std::optional<QString> pathOfUri(const QString& uri) {
   const QUrl url(uri, QUrl::StrictMode);
   if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
@@ -60,6 +72,12 @@ LineIndex::LineIndex(QStringView text) {
 QStringView LineIndex::line(QStringView text, int line) const {
   if (line < 0 || line >= count()) return {};
   return text.mid(m_starts[size_t(line)], m_ends[size_t(line)] - m_starts[size_t(line)]);
+}
+
+QStringView LineIndex::lineEnd(QStringView text, int line) const {
+  if (line < 0 || line >= count()) return {};
+  const qsizetype next = line + 1 < count() ? m_starts[size_t(line) + 1] : text.size();
+  return text.mid(m_ends[size_t(line)], next - m_ends[size_t(line)]);
 }
 
 qsizetype LineIndex::offset(QStringView text, const Position& position) const {
@@ -113,6 +131,10 @@ Document::Document(QString uri, QString path, QString text, int version)
       m_text(std::move(text)),
       m_version(version),
       m_lines(m_text) {}
+
+TextEncoding Document::encoding() const {
+  return TextEncoding::Ansi;
+}
 
 bool Document::applyChange(const QJsonObject& change) {
   const QJsonValue text = change.value(QLatin1StringView("text"));

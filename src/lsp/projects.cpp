@@ -71,9 +71,9 @@ ProjectListing presentFiles(const ListingEntries& entries) {
   return listing;
 }
 
-std::variant<QString, Failure> readModuleText(const QString& path) {
+std::variant<ModuleText, Failure> readModuleText(const QString& path) {
   try {
-    return host::decodeAnsi(fileio::readFileBytes(path));
+    return decodeModule(fileio::readFileBytes(path));
   } catch (const ide::Error& error) {
     return Failure{kRequestFailed, error.description()};
   }

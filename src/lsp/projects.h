@@ -62,8 +62,8 @@ ProjectListing presentFiles(const ListingEntries& entries);
 /// where a module's project, and a project's group, are looked for.
 QStringList filesAbove(const QString& folder, const QString& suffix);
 
-/// A module file's text in the ANSI code page (Windows-1252).
-std::variant<QString, Failure> readModuleText(const QString& path);
+/// A module file's text, as decodeModule() reads it.
+std::variant<ModuleText, Failure> readModuleText(const QString& path);
 
 /// Where a module's code begins and which file line (0-based) holds each code line (the header and the
 /// hidden attribute lines left out), read as the file layer reads a module.

@@ -67,7 +67,7 @@ QJsonArray SymbolIndex::search(Workspace& workspace, const QString& query,
           read[i].failure = failure->message;
           return;
         }
-        const QString& content = std::get<QString>(text);
+        const QString& content = std::get<ModuleText>(text).text;
         const LineIndex index(content);
         const auto lines = splitLines(content, index);
         const auto layout = codeLayout(lines, QFileInfo(stale[i]).fileName());

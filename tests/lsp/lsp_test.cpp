@@ -2,6 +2,7 @@
 // The language server: the protocol's life cycle and each request in-process on a copy of the example
 // group, and Neovim as a real client whose written file must hold what the command-line tool writes.
 #include "host/files/ansi.h"
+#include "lsp/edits.h"
 #include "lsp/server.h"
 #include "printers.h"
 #include "testproject.h"
@@ -590,11 +591,81 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
   }
 }
 
+/// `text` with the edits applied, as an editor applies them.
+QString applied(QString text, const QJsonArray& edits) {
+  const lsp::LineIndex index(text);
+  for (qsizetype i = edits.size(); i-- > 0;) {  // from the end, so that offsets stay valid
+    const auto range = lsp::rangeFrom(edits[i][u"range"_qs]);
+    const qsizetype from = index.offset(text, range->start);
+    text.replace(from, index.offset(text, range->end) - from, edits[i][u"newText"_qs].toString());
+  }
+  return text;
+}
+
+QJsonArray editsJsonArray(const std::vector<lsp::TextEdit>& edits) {
+  return QJsonDocument::fromJson(lsp::editsJson(edits)).array();
+}
+
+// The second line of defence: a rewrite that would change more than a line's number and blanks is
+// refused, naming the line, rather than sent.
+TEST(LanguageServer, EditsChangeOnlyNumbersAndBlanks) {
+  struct Case {
+    const char* before;
+    const char* after;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"x = 1", "    x = 1", true},
+      {"\tx = 1", "10000 x = 1", true},
+      {"10 x = 1", "x = 1", true},
+      {"10: x = 1", "10:\t  x = 1", true},
+      {"  10:", "", true},
+      {"10 ' nota", "  ' nota", true},
+      {"x = 1  ", "  x = 1", true},
+      {"x = 10", "x = 20", false},
+      {"x = 1", "1x = 1", false},
+      {"x = 1", "x  = 1", false},
+      {"Ol\xe1 = 1", "  Ola = 1", false},
+      {"10x = 1", "20x = 1", false},
+      {"x = 1 ' a", "x = 1 ' b", false},
+      {"Else", "10 Else:", false},
+  };
+  for (const Case& c : cases) {
+    const QString before = u"Sub A()\r\n"_qs + QString::fromLatin1(c.before) + u"\r\nEnd Sub"_qs;
+    const QString after = u"Sub A()\r\n"_qs + QString::fromLatin1(c.after) + u"\r\nEnd Sub"_qs;
+    EXPECT_EQ(lsp::changesOnlyNumbersAndBlanks(QString::fromLatin1(c.before), QString::fromLatin1(c.after)),
+              c.allowed)
+        << c.before << " -> " << c.after;
+    const auto edits = lsp::lineEdits(before, after, u"M.bas"_qs);
+    if (c.allowed) {
+      ASSERT_TRUE(std::holds_alternative<std::vector<lsp::TextEdit>>(edits)) << c.before;
+      EXPECT_EQ(applied(before, editsJsonArray(std::get<std::vector<lsp::TextEdit>>(edits))), after);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<lsp::Failure>(edits)) << c.before;
+      EXPECT_TRUE(std::get<lsp::Failure>(edits).message.startsWith(u"M.bas, line 2: "_qs));
+    }
+  }
+  // Lines and line ends are never the rewrite's to change.
+  for (const char* after : {"Sub A()\nx\r\nEnd Sub", "Sub A()\r\nx\r\n\r\nEnd Sub", "Sub A()\r\nx"})
+    EXPECT_TRUE(std::holds_alternative<lsp::Failure>(
+        lsp::lineEdits(u"Sub A()\r\nx\r\nEnd Sub"_qs, QString::fromLatin1(after), u"M.bas"_qs)));
+}
+
 // A project-wide action, its edits asked for when chosen: the modules the editor has not opened are read
-// in the code page, and the edits give the bytes `quimbel numindent` writes.
+// from their files, and the edits give the bytes `quimbel numindent` writes, whatever the modules'
+// encoding: one of them is UTF-8 (as an editor that recognises UTF-8 reads it), with an accented line whose
+// blanks change.
 TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   ExampleCopy editor;
   ExampleCopy tool;
+  for (const ExampleCopy* copy : {&editor, &tool}) {
+    const QString utf8 = copy->path(u"Loja/clsCliente.cls"_qs);
+    QStringList lines = host::decodeAnsi(readBytes(utf8)).split(u"\r\n"_qs);
+    ASSERT_TRUE(lines[124].contains(u"não é válido"_qs));
+    lines[124] += u"  "_qs;
+    lines[124].remove(0, 4);
+    writeBytes(utf8, lines.join(u"\r\n"_qs).toUtf8());
+  }
   Client client;
   client.startResolving();
   const QString path = editor.path(u"Loja/modPrincipal.bas"_qs);
@@ -618,16 +689,13 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   ASSERT_EQ(numindent.exitCode(), 0);
   int changed = 0;
   for (const QString& name : QDir(editor.path(u"Loja"_qs)).entryList(QDir::Files)) {
-    QString text = host::decodeAnsi(readBytes(editor.path(u"Loja/"_qs + name)));
+    const QByteArray bytes = readBytes(editor.path(u"Loja/"_qs + name));
+    const bool utf8 = name == u"clsCliente.cls"_qs;
     const QJsonArray edits = changes.value(uri(editor.path(u"Loja/"_qs + name))).toArray();
-    const lsp::LineIndex index(text);
-    for (qsizetype i = edits.size(); i-- > 0;) {  // from the end, so that offsets stay valid
-      const auto range = lsp::rangeFrom(edits[i][u"range"_qs]);
-      const qsizetype from = index.offset(text, range->start);
-      text.replace(from, index.offset(text, range->end) - from, edits[i][u"newText"_qs].toString());
-    }
     changed += !edits.isEmpty();
-    EXPECT_EQ(host::encodeAnsi(text).value_or(QByteArray()), readBytes(tool.path(u"Loja/"_qs + name)))
+    const QString text = applied(utf8 ? QString::fromUtf8(bytes) : host::decodeAnsi(bytes), edits);
+    EXPECT_EQ(utf8 ? text.toUtf8() : host::encodeAnsi(text).value_or(QByteArray()),
+              readBytes(tool.path(u"Loja/"_qs + name)))
         << name.toStdString();
   }
   EXPECT_GT(changed, 5);
