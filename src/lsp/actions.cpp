@@ -164,8 +164,8 @@ const Offer* OfferList::find(qint64 number) const {
   return &m_offers[size_t(number - m_offers.front().first)].second;
 }
 
-std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& workspace,
-                                           ModuleRewriter& rewriter) {
+std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& workspace, ModuleRewriter& rewriter,
+                                           QStringList* utf8) {
   const Document* document = workspace.document(offer.uri);
   if (!document) return Failure{kRequestFailed, QStringLiteral("the module of this action was closed")};
   // Each module on its own: open ones as the editor holds them, the others as their files are.
@@ -186,6 +186,7 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
       auto text = readModuleText(path);
       if (const auto* failure = std::get_if<Failure>(&text)) return *failure;
       modules.push_back({uriOfPath(path), path, std::get<ModuleText>(std::move(text))});
+      if (utf8 && modules.back().text.encoding == TextEncoding::Utf8) *utf8 << path;
     }
   } else {
     modules.push_back({document->uri(), document->path(), {document->text(), document->encoding()}});

@@ -63,9 +63,10 @@ class OfferList {
 };
 
 /// The edits an offer makes, as a WorkspaceEdit's changes (edits by URI): each module on its own, the
-/// open ones as the editor holds them, the others as their files are.
-std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& workspace,
-                                           ModuleRewriter& rewriter);
+/// open ones as the editor holds them, the others as their files are. The modules not open that are UTF-8
+/// are added to `utf8` when given.
+std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& workspace, ModuleRewriter& rewriter,
+                                           QStringList* utf8 = nullptr);
 
 /// The module re-indented as `quimbel indent` does it, with the values in force for its file (the editor's
 /// `options` standing in where nothing else says); only the edits of `lines` when given (a range ending at

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/documents.h"
 
+#include "fileio/fileio.h"
 #include "host/files/ansi.h"
+#include "ide/error.h"
 
 #include <QDir>
 #include <QJsonValue>
@@ -130,10 +132,23 @@ Document::Document(QString uri, QString path, QString text, int version)
       m_path(std::move(path)),
       m_text(std::move(text)),
       m_version(version),
-      m_lines(m_text) {}
+      m_lines(m_text) {
+  // The file the editor opened, if its text is that file's UTF-8.
+  const bool wide = std::any_of(m_text.cbegin(), m_text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+  if (!wide || m_path.isEmpty()) return;
+  try {
+    QByteArray bytes = fileio::readFileBytes(m_path);
+    if (!host::looksLikeUtf8(bytes)) return;
+    if (bytes.startsWith("\xEF\xBB\xBF") && !m_text.startsWith(QChar(0xFEFF))) bytes.remove(0, 3);
+    m_openedAsUtf8 = bytes == m_text.toUtf8();
+  } catch (const ide::Error&) {
+    // Not saved yet, or not readable: the text alone tells.
+  }
+}
 
 TextEncoding Document::encoding() const {
-  return TextEncoding::Ansi;
+  if (m_openedAsUtf8) return TextEncoding::Utf8;
+  return host::encodeAnsi(m_text) ? TextEncoding::Ansi : TextEncoding::Utf8;
 }
 
 bool Document::applyChange(const QJsonObject& change) {

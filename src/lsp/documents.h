@@ -86,7 +86,8 @@ class Document {
   bool applyChange(const QJsonObject& change);
   void setVersion(int version) { m_version = version; }
 
-  /// How the editor writes the text to its file.
+  /// How the editor writes the text to its file: UTF-8 when the file it opened was UTF-8 holding letters
+  /// outside ASCII and the text is that file's, or when the ANSI code page cannot hold the text.
   TextEncoding encoding() const;
 
  private:
@@ -95,6 +96,7 @@ class Document {
   QString m_text;
   int m_version;
   LineIndex m_lines;
+  bool m_openedAsUtf8 = false;
 };
 
 }  // namespace lsp

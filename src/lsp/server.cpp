@@ -20,6 +20,13 @@ namespace {
 
 constexpr int kLongestLine = 1023;
 
+/// What the command-line tool warns of a module that is UTF-8.
+QString utf8Warning() {
+  return QStringLiteral(
+      "this module is UTF-8, but VB6 modules are in the ANSI code page (Windows-1252), in which "
+      "each of its accented letters reads as two characters");
+}
+
 Failure invalidParams(const QString& message) {
   return Failure{kInvalidParams, message};
 }
@@ -307,11 +314,30 @@ void Server::publishDiagnostics(Document& document) {
                                    {QStringLiteral("message"), message}});
   };
   const Reading& reading = m_workspace.readingOf(document);
-  for (size_t i = 0; i < reading.lines.size(); ++i)
-    if (reading.lines[i].size() > kLongestLine)
-      add({{int(i), kLongestLine}, {int(i), int(reading.lines[i].size())}}, 1,
-          QStringLiteral("line of %1 characters: the IDE refuses lines longer than 1023")
-              .arg(reading.lines[i].size()));
+  // A line's length as the command-line tool counts it: the bytes of the file, each a character of the
+  // ANSI code page.
+  const bool utf8 = document.encoding() == TextEncoding::Utf8;
+  int firstWide = -1;
+  for (size_t i = 0; i < reading.lines.size(); ++i) {
+    const QStringView line = reading.lines[i];
+    qsizetype length = line.size();
+    qsizetype over = kLongestLine;  // the character that passes the limit
+    if (utf8) {
+      length = 0;
+      for (qsizetype k = 0; k < line.size(); ++k) {
+        const char16_t c = line[k].unicode();
+        const bool within = length <= kLongestLine;
+        length += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
+        if (within && length > kLongestLine) over = k;
+        if (c >= 0x80 && firstWide < 0) firstWide = int(i);
+      }
+    }
+    if (length > kLongestLine)
+      add({{int(i), int(over)}, {int(i), int(line.size())}}, 1,
+          QStringLiteral("line of %1 characters: the IDE refuses lines longer than 1023").arg(length));
+  }
+  if (firstWide >= 0)
+    add({{firstWide, 0}, {firstWide, int(reading.lines[size_t(firstWide)].size())}}, 2, utf8Warning());
   if (const auto* failure = std::get_if<Failure>(&reading.layout)) add({{0, 0}, {0, 0}}, 1, failure->message);
   for (const Imbalance& imbalance : reading.outline.imbalances)
     add({{imbalance.line, imbalance.column}, {imbalance.line, imbalance.column + imbalance.length}}, 2,
@@ -406,7 +432,16 @@ Server::Result Server::resolveCodeAction(const QJsonObject& params) {
     return invalidParams(
         QStringLiteral("not a code action this server offered, or one offered too long ago: ask for the "
                        "code actions again"));
-  const auto changes = editsOf(*offer, m_workspace, m_rewriter);
+  QStringList utf8;
+  const auto changes = editsOf(*offer, m_workspace, m_rewriter, &utf8);
+  // The open modules show it among their diagnostics; the others are named as the command line names them.
+  if (!utf8.isEmpty())
+    m_sink(notification(
+        QStringLiteral("window/showMessage"),
+        QJsonObject{
+            {QStringLiteral("type"), 2},
+            {QStringLiteral("message"),
+             QStringLiteral("%1: warning: %2").arg(utf8.join(QStringLiteral(", ")), utf8Warning())}}));
   if (const auto* failure = std::get_if<Failure>(&changes)) return *failure;
   QJsonObject action = params;
   action.insert(QStringLiteral("edit"),

@@ -503,6 +503,17 @@ TEST(LanguageServer, AnswersFromTheOpenTextNotTheDisk) {
             u"A.bas holds no procedure Soma any more; ask for the code actions again"_qs);
 }
 
+/// `text` with the edits applied, as an editor applies them.
+QString applied(QString text, const QJsonArray& edits) {
+  const lsp::LineIndex index(text);
+  for (qsizetype i = edits.size(); i-- > 0;) {  // from the end, so that offsets stay valid
+    const auto range = lsp::rangeFrom(edits[i][u"range"_qs]);
+    const qsizetype from = index.offset(text, range->start);
+    text.replace(from, index.offset(text, range->end) - from, edits[i][u"newText"_qs].toString());
+  }
+  return text;
+}
+
 TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
   QTemporaryDir folder;  // a module that no project lists
   const QString path = folder.filePath(u"Solto.bas"_qs);
@@ -534,12 +545,52 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
   for (const QJsonValue action : client.result(u"textDocument/codeAction"_qs, where).toArray())
     titles << action[u"title"_qs].toString();
   EXPECT_EQ(titles, QStringList({u"Number lines (procedure B)"_qs, u"Number lines (module Solto)"_qs}));
+}
 
-  // A character the code page cannot hold fails the request; the module is left to the user.
-  client.open(path, text + u"' \u0100\r\n"_qs);
-  const QJsonObject refused = client.request(u"textDocument/formatting"_qs, params);
-  EXPECT_EQ(errorCode(refused), lsp::kRequestFailed);
-  EXPECT_TRUE(refused[u"error"_qs][u"message"_qs].toString().contains(u"line 10"_qs));
+// A module as the command-line tool reads it: one holding a letter Windows-1252 has not, or opened from a
+// UTF-8 file, is its UTF-8 bytes, with the tool's warning; one in the code page is the code page's. The
+// edits give what `quimbel indent` writes.
+TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
+  QTemporaryDir folder;
+  struct Case {
+    const char* name;
+    QString text;
+    const char* onDisk;  // utf-8, cp1252 or nothing
+    bool warned;
+  };
+  const QString code = u"Attribute VB_Name = \"M\"\r\nSub A()\r\nx = \"ação\"\r\n' %1\r\nEnd Sub\r\n"_qs;
+  const Case cases[] = {{"Wide.bas", code.arg(u"\u0100"_qs), "", true},
+                        {"Accents.bas", code.arg(u"é"_qs), "utf-8", true},
+                        {"Ansi.bas", code.arg(u"é"_qs), "cp1252", false}};
+  Client client;
+  client.start();
+  for (const Case& c : cases) {
+    const QString path = folder.filePath(QString::fromLatin1(c.name));
+    const QByteArray bytes =
+        qstrcmp(c.onDisk, "cp1252") == 0 ? host::encodeAnsi(c.text).value() : c.text.toUtf8();
+    if (*c.onDisk) writeBytes(path, bytes);
+    writeBytes(folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name)), bytes);
+    client.open(path, c.text);
+    const QJsonArray diagnostics = client.diagnostics(path);
+    ASSERT_EQ(diagnostics.size(), c.warned ? 1 : 0) << c.name;
+    if (c.warned) {
+      EXPECT_EQ(diagnostics[0][u"severity"_qs], 2);
+      EXPECT_EQ(diagnostics[0][u"range"_qs][u"start"_qs][u"line"_qs], 2);
+      EXPECT_TRUE(diagnostics[0][u"message"_qs].toString().startsWith(u"this module is UTF-8"_qs));
+    }
+    QJsonObject params = document(path);
+    params.insert(u"options"_qs, QJsonObject{{u"tabSize"_qs, 2}, {u"insertSpaces"_qs, true}});
+    const QString formatted = applied(c.text, client.result(u"textDocument/formatting"_qs, params).toArray());
+    QProcess indent;
+    indent.start(
+        QStringLiteral(QUIMBEL_BINARY),
+        {u"indent"_qs, u"--spaces"_qs, u"2"_qs, folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))});
+    ASSERT_TRUE(indent.waitForFinished(60000));
+    EXPECT_EQ(indent.exitCode(), 0);
+    EXPECT_EQ(c.warned ? formatted.toUtf8() : host::encodeAnsi(formatted).value(),
+              readBytes(folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))))
+        << c.name;
+  }
 }
 
 // The outline's reading of blocks: what balances, what does not, and what each shape declares.
@@ -589,17 +640,6 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
     for (const lsp::Fold& fold : outline.folds)
       EXPECT_TRUE(fold.startLine <= fold.endLine && fold.endLine < index.count()) << c.code;
   }
-}
-
-/// `text` with the edits applied, as an editor applies them.
-QString applied(QString text, const QJsonArray& edits) {
-  const lsp::LineIndex index(text);
-  for (qsizetype i = edits.size(); i-- > 0;) {  // from the end, so that offsets stay valid
-    const auto range = lsp::rangeFrom(edits[i][u"range"_qs]);
-    const qsizetype from = index.offset(text, range->start);
-    text.replace(from, index.offset(text, range->end) - from, edits[i][u"newText"_qs].toString());
-  }
-  return text;
 }
 
 QJsonArray editsJsonArray(const std::vector<lsp::TextEdit>& edits) {
@@ -681,6 +721,10 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   EXPECT_FALSE(chosen.contains(u"edit"_qs));
   const QJsonObject changes =
       client.result(u"codeAction/resolve"_qs, chosen)[u"edit"_qs][u"changes"_qs].toObject();
+  const auto warnings = client.notifications(u"window/showMessage"_qs);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(
+      warnings[0][u"message"_qs].toString().startsWith(editor.path(u"Loja/clsCliente.cls: warning: "_qs)));
 
   QProcess numindent;
   numindent.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
