@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 namespace {
@@ -55,22 +56,33 @@ QString firstModule(const QString& project) {
 
 /// Times `work` from the request to the answer; `then` runs untimed after it (what the server does once
 /// it is idle again).
+/// The processor time this thread has used, in milliseconds: what the work costs on a busy machine too.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 template <class Work, class Then>
 void timed(benchmark::State& state, double targetMs, Work&& work, Then&& then) {
   double worstMs = 0;
+  double worstCpuMs = 0;
   for (auto _ : state) {
+    const double cpu = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     work();
     const auto end = std::chrono::steady_clock::now();
+    worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpu);
     state.PauseTiming();
     then();
     state.ResumeTiming();
     worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(end - start).count());
   }
   state.counters["worst_ms"] = worstMs;
+  state.counters["worst_cpu_ms"] = worstCpuMs;
   state.counters["target_ms"] = targetMs;
   if (worstMs >= targetMs) {
-    std::fprintf(stderr, "worst %.1f ms\n", worstMs);
+    std::fprintf(stderr, "worst %.1f ms (processor %.1f ms)\n", worstMs, worstCpuMs);
     state.SkipWithError("missed its target");
   }
 }

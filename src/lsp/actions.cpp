@@ -173,6 +173,7 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
     QString uri;
     QString path;
     ModuleText text;
+    bool open = true;  // the editor holds the text the edits are made for
   };
   std::vector<Module> modules;
   if (offer.scope == ActionScope::Project) {
@@ -185,7 +186,7 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
       }
       auto text = readModuleText(path);
       if (const auto* failure = std::get_if<Failure>(&text)) return *failure;
-      modules.push_back({uriOfPath(path), path, std::get<ModuleText>(std::move(text))});
+      modules.push_back({uriOfPath(path), path, std::get<ModuleText>(std::move(text)), false});
       if (utf8 && modules.back().text.encoding == TextEncoding::Utf8) *utf8 << path;
     }
   } else {
@@ -200,8 +201,11 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
                           std::get<codestyle::Style>(style), offer.procedure});
     if (const auto* failure = std::get_if<Failure>(&edits)) return *failure;
     if (!std::get<std::vector<TextEdit>>(edits).empty())
-      changes.insert(module.uri,
-                     QJsonDocument::fromJson(editsJson(std::get<std::vector<TextEdit>>(edits))).array());
+      changes.insert(
+          module.uri,
+          QJsonDocument::fromJson(
+              editsJson(joinEdits(module.text.text, std::get<std::vector<TextEdit>>(edits), !module.open)))
+              .array());
   }
   return changes;
 }
@@ -224,7 +228,7 @@ std::variant<std::vector<TextEdit>, Failure> formatEdits(const Document& documen
       return edit.range.start.line < lines->start.line || edit.range.start.line > last;
     });
   }
-  return all;
+  return joinEdits(document.text(), std::move(all), false);
 }
 
 }  // namespace lsp

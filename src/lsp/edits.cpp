@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/edits.h"
 
+#include <algorithm>
+
 namespace lsp {
 
 namespace {
@@ -73,6 +75,85 @@ std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStri
                      is.sliced(prefix, is.size() - prefix - suffix).toString()});
   }
   return edits;
+}
+
+std::vector<TextEdit> joinEdits(QStringView text, std::vector<TextEdit> edits, bool asciiOnly) {
+  if (edits.size() < 2) return edits;
+  std::sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) {
+    return std::pair(a.range.start.line, a.range.start.character) <
+           std::pair(b.range.start.line, b.range.start.character);
+  });
+  const LineIndex index(text);
+  const auto isAscii = [](QStringView part) {
+    return std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x80; });
+  };
+  const auto between = [&](size_t i) {  // the text from the end of edit i to the start of edit i + 1
+    const qsizetype from = index.offset(text, edits[i].range.end);
+    return text.sliced(from, index.offset(text, edits[i + 1].range.start) - from);
+  };
+  // Whether each edit may join the next, and how many lines lie between them.
+  const size_t n = edits.size();
+  std::vector<bool> joinable(n - 1, true);
+  std::vector<int> gaps(n - 1);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    gaps[i] = edits[i + 1].range.start.line - edits[i].range.end.line - 1;
+    if (asciiOnly) {
+      const qsizetype from = index.offset(text, edits[i].range.start);
+      const qsizetype to = index.offset(text, edits[i + 1].range.end);
+      joinable[i] =
+          isAscii(text.sliced(from, to - from)) && isAscii(edits[i].newText) && isAscii(edits[i + 1].newText);
+    }
+  }
+  // Neighbouring lines always join; everything joins when most lines change; else the nearest join until
+  // few enough edits are left.
+  const bool most = n * 2 > size_t(index.count());
+  std::vector<bool> join(n - 1);
+  size_t groups = n;
+  std::vector<int> others;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    join[i] = joinable[i] && (gaps[i] <= 0 || most);
+    if (join[i])
+      --groups;
+    else if (joinable[i])
+      others.push_back(gaps[i]);
+  }
+  if (groups > kMostEdits && !others.empty()) {
+    const size_t needed = std::min(groups - kMostEdits, others.size());
+    std::nth_element(others.begin(), others.begin() + qsizetype(needed - 1), others.end());
+    const int widest = others[needed - 1];
+    for (size_t i = 0; i + 1 < n; ++i)
+      if (joinable[i] && gaps[i] <= widest) join[i] = true;
+  }
+  std::vector<TextEdit> joined;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && join[i - 1]) {
+      TextEdit& last = joined.back();
+      last.range.end = edits[i].range.end;
+      last.newText += between(i - 1);
+      last.newText += edits[i].newText;
+    } else {
+      joined.push_back(edits[i]);
+    }
+  }
+  return joined;
+}
+
+QString applyEdits(QStringView text, const std::vector<TextEdit>& edits) {
+  const LineIndex index(text);
+  std::vector<std::pair<qsizetype, const TextEdit*>> ordered;
+  for (const TextEdit& edit : edits)
+    ordered.emplace_back(index.offset(text, edit.range.start), &edit);
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QString result;
+  result.reserve(text.size());
+  qsizetype at = 0;
+  for (const auto& [from, edit] : ordered) {
+    result += text.sliced(at, from - at);
+    result += edit->newText;
+    at = std::max(from, index.offset(text, edit->range.end));
+  }
+  result += text.sliced(at);
+  return result;
 }
 
 }  // namespace lsp

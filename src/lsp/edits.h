@@ -30,4 +30,17 @@ bool changesOnlyNumbersAndBlanks(QStringView before, QStringView after);
 std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStringView after,
                                                        const QString& fileName);
 
+/// Edits that are fewer for the same change. Editors pay for each edit (Neovim 0.7 copies every line of the
+/// buffer for each), so the edits of neighbouring lines are joined into one that carries the unchanged
+/// text between them; while there are more than kMostEdits, the nearest ones are joined too; and when most
+/// of the text's lines change, all of them become one edit, from the first change to the last.
+/// `asciiOnly`: the editor has not opened the module and will read it in whatever encoding it takes the
+/// file to be in; edits are joined only where what they cover and carry is ASCII, which every reading of
+/// the file shows alike.
+inline constexpr size_t kMostEdits = 100;
+std::vector<TextEdit> joinEdits(QStringView text, std::vector<TextEdit> edits, bool asciiOnly);
+
+/// `text` with the edits (which do not overlap) applied.
+QString applyEdits(QStringView text, const std::vector<TextEdit>& edits);
+
 }  // namespace lsp

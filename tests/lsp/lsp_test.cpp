@@ -503,6 +503,49 @@ TEST(LanguageServer, AnswersFromTheOpenTextNotTheDisk) {
             u"A.bas holds no procedure Soma any more; ask for the code actions again"_qs);
 }
 
+// Joined edits make the same change as one edit per line, and are few: neighbouring lines in one edit, at
+// most kMostEdits, one edit when most lines change; a module the editor has not opened gets no edit that
+// covers or carries anything but ASCII, unless that was already so for one line.
+TEST(LanguageServer, JoinedEditsMakeTheSameChangeInFewEdits) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int lines = 1 + int(random() % 400);
+    const int percent = int(random() % 101);  // how many lines change
+    QStringList text;
+    std::vector<lsp::TextEdit> edits;
+    for (int line = 0; line < lines; ++line) {
+      text << (random() % 8 == 0 ? u"  x = \"ação\""_qs : u"    y = 1"_qs);
+      if (int(random() % 100) < percent) edits.push_back({{{line, 0}, {line, int(random() % 3)}}, u"10 "_qs});
+    }
+    const QString joinedText = text.join(u"\r\n"_qs);
+    const auto isAscii = [](QStringView part) {
+      return std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    const lsp::LineIndex index(joinedText);
+    const QString expected = lsp::applyEdits(joinedText, edits);
+    for (const bool asciiOnly : {false, true}) {
+      const auto joined = lsp::joinEdits(joinedText, edits, asciiOnly);
+      ASSERT_EQ(lsp::applyEdits(joinedText, joined), expected) << trial;
+      for (const lsp::TextEdit& edit : joined) {
+        const qsizetype from = index.offset(joinedText, edit.range.start);
+        const QStringView covered =
+            QStringView(joinedText).sliced(from, index.offset(joinedText, edit.range.end) - from);
+        if (asciiOnly && edit.range.start.line != edit.range.end.line) {
+          EXPECT_TRUE(isAscii(covered) && isAscii(edit.newText)) << trial;
+        }
+      }
+      if (!asciiOnly || isAscii(joinedText)) {
+        EXPECT_LE(joined.size(), lsp::kMostEdits) << trial;
+        if (edits.size() * 2 > size_t(lines)) {
+          EXPECT_LE(joined.size(), 1u) << trial;
+        }
+        for (size_t i = 1; i < joined.size(); ++i)
+          EXPECT_GT(joined[i].range.start.line, joined[i - 1].range.end.line + 1) << trial;
+      }
+    }
+  }
+}
+
 /// `text` with the edits applied, as an editor applies them.
 QString applied(QString text, const QJsonArray& edits) {
   const lsp::LineIndex index(text);
@@ -526,16 +569,17 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
   QJsonObject params = document(path);
   params.insert(u"options"_qs, QJsonObject{{u"tabSize"_qs, 2}, {u"insertSpaces"_qs, true}});
   const QJsonArray all = client.result(u"textDocument/formatting"_qs, params).toArray();
-  // Only leading blanks: every edit inserts blanks at column 0.
-  ASSERT_EQ(all.size(), 4);
-  for (const QJsonValue edit : all)
-    EXPECT_TRUE(edit[u"range"_qs][u"start"_qs][u"character"_qs] == 0 &&
-                edit[u"newText"_qs].toString().trimmed().isEmpty());
+  // Neighbouring lines' edits come as one.
+  EXPECT_EQ(all.size(), 2);
+  const QString indented =
+      u"Attribute VB_Name = \"Solto\"\r\nPublic Sub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd "
+      u"Sub\r\n"
+      "Sub B()\r\n  z = 2\r\nEnd Sub\r\n"_qs;
+  EXPECT_EQ(applied(text, all), indented);
   params.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 6}, {u"character"_qs, 0}}},
                                          {u"end"_qs, QJsonObject{{u"line"_qs, 8}, {u"character"_qs, 0}}}});
   const QJsonArray some = client.result(u"textDocument/rangeFormatting"_qs, params).toArray();
-  ASSERT_EQ(some.size(), 1);
-  EXPECT_EQ(some[0], all[3]);
+  EXPECT_EQ(applied(text, some), QString(text).replace(u"z = 2"_qs, u"  z = 2"_qs));
 
   // Outside any project: the procedure and the module, no project.
   QJsonObject where = document(path);
