@@ -33,18 +33,10 @@ Failure refused(const QString& fileName, int line, const QString& why) {
                  QStringLiteral("%1, line %2: %3; nothing was changed").arg(fileName).arg(line + 1).arg(why)};
 }
 
-/// The line without its lead and its blanks at the end.
-QStringView code(QStringView line) {
-  QStringView rest = line.sliced(leadLength(line));
-  while (!rest.isEmpty() && isBlank(rest.back()))
-    rest.chop(1);
-  return rest;
-}
-
 }  // namespace
 
-bool changesOnlyNumbersAndBlanks(QStringView before, QStringView after) {
-  return code(before) == code(after);
+bool changesOnlyTheLead(QStringView before, QStringView after) {
+  return before.sliced(leadLength(before)) == after.sliced(leadLength(after));
 }
 
 std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStringView after,
@@ -61,9 +53,11 @@ std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStri
     const QStringView was = old.line(before, line);
     const QStringView is = now.line(after, line);
     if (was == is) continue;
-    if (!changesOnlyNumbersAndBlanks(was, is))
-      return refused(fileName, line,
-                     QStringLiteral("the rewrite would change more than the line's number and blanks"));
+    if (!changesOnlyTheLead(was, is))
+      return refused(
+          fileName, line,
+          QStringLiteral(
+              "the rewrite would change more than the line's number and the blanks before its code"));
     qsizetype prefix = 0;
     while (prefix < was.size() && prefix < is.size() && was[prefix] == is[prefix])
       ++prefix;

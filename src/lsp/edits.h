@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The edits that take the text an editor holds to the text a rewrite gave, and the check each changed line
-// passes before any edit goes out: numbering and indentation change a line's number and blanks, nothing
-// else, and a rewrite that would change more is refused rather than sent.
+// passes before any edit goes out: numbering and indentation change a line's number and the blanks before
+// its code, nothing else, and a rewrite that would change more is refused rather than sent.
 #pragma once
 
 #include "lsp/documents.h"
@@ -20,13 +20,13 @@ struct TextEdit {
   QString newText;
 };
 
-/// Whether `after` is `before` with only its number and blanks changed: the lead (the blanks before the
-/// code, the line number with its colon, the blanks after it) and the blanks at the end. The code stays.
-bool changesOnlyNumbersAndBlanks(QStringView before, QStringView after);
+/// Whether `after` is `before` with only its lead changed: the blanks before the code, the line number
+/// (with its colon) and the blanks after it. The code, and every blank after it, stays as it was.
+bool changesOnlyTheLead(QStringView before, QStringView after);
 
 /// The edits from `before` to `after`, texts of the same lines with the same line ends: for each changed
 /// line, the part of it that changed. Refused, naming `fileName` and the line, when the lines or their ends
-/// differ or a line changes more than its number and blanks.
+/// differ or a line changes more than its lead.
 std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStringView after,
                                                        const QString& fileName);
 

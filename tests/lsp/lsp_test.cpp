@@ -690,9 +690,9 @@ QJsonArray editsJsonArray(const std::vector<lsp::TextEdit>& edits) {
   return QJsonDocument::fromJson(lsp::editsJson(edits)).array();
 }
 
-// The second line of defence: a rewrite that would change more than a line's number and blanks is
-// refused, naming the line, rather than sent.
-TEST(LanguageServer, EditsChangeOnlyNumbersAndBlanks) {
+// The second line of defence: a rewrite that would change more than a line's number and the blanks before
+// its code is refused, naming the line, rather than sent.
+TEST(LanguageServer, EditsChangeOnlyTheLeadOfLines) {
   struct Case {
     const char* before;
     const char* after;
@@ -705,7 +705,8 @@ TEST(LanguageServer, EditsChangeOnlyNumbersAndBlanks) {
       {"10: x = 1", "10:\t  x = 1", true},
       {"  10:", "", true},
       {"10 ' nota", "  ' nota", true},
-      {"x = 1  ", "  x = 1", true},
+      {"x = 1  ", "  x = 1  ", true},
+      {"x = 1  ", "  x = 1", false},
       {"x = 10", "x = 20", false},
       {"x = 1", "1x = 1", false},
       {"x = 1", "x  = 1", false},
@@ -717,8 +718,7 @@ TEST(LanguageServer, EditsChangeOnlyNumbersAndBlanks) {
   for (const Case& c : cases) {
     const QString before = u"Sub A()\r\n"_qs + QString::fromLatin1(c.before) + u"\r\nEnd Sub"_qs;
     const QString after = u"Sub A()\r\n"_qs + QString::fromLatin1(c.after) + u"\r\nEnd Sub"_qs;
-    EXPECT_EQ(lsp::changesOnlyNumbersAndBlanks(QString::fromLatin1(c.before), QString::fromLatin1(c.after)),
-              c.allowed)
+    EXPECT_EQ(lsp::changesOnlyTheLead(QString::fromLatin1(c.before), QString::fromLatin1(c.after)), c.allowed)
         << c.before << " -> " << c.after;
     const auto edits = lsp::lineEdits(before, after, u"M.bas"_qs);
     if (c.allowed) {
