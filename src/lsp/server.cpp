@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/server.h"
 
+#include "host/files/groupfile.h"
 #include "ide/error.h"
 #include "lsp/references.h"
 
@@ -351,17 +352,26 @@ void Server::publishDiagnostics(Document& document) {
 void Server::publishProjectDiagnostics(const QString& listingPath) {
   const auto listing = m_workspace.listing(listingPath);
   QJsonArray diagnostics;
-  const auto add = [&](int line, const QString& message) {
+  const auto add = [&](int line, int severity, const QString& message) {
     diagnostics.append(QJsonObject{{QStringLiteral("range"), toJson(Range{{line, 0}, {line + 1, 0}})},
-                                   {QStringLiteral("severity"), 1},
+                                   {QStringLiteral("severity"), severity},
                                    {QStringLiteral("source"), QStringLiteral("quimbel")},
                                    {QStringLiteral("message"), message}});
   };
-  if (const auto* failure = std::get_if<Failure>(&listing))
-    add(0, failure->message);
-  else
-    for (const MissingEntry& missing : std::get<ProjectListing>(listing).missing)
-      add(missing.line, QStringLiteral("file not found: %1").arg(missing.entry));
+  // As the command-line tool names them: a missing file with code is an error, one without (a related
+  // document, a resource file) a warning; a group that lists itself is an error, its entry left out.
+  if (const auto* failure = std::get_if<Failure>(&listing)) {
+    add(0, 1, failure->message);
+  } else {
+    const ProjectListing& read = std::get<ProjectListing>(listing);
+    if (read.listsItselfAt >= 0)
+      add(read.listsItselfAt, 1,
+          host::groupListsItself(QFileInfo(listingPath).fileName(), read.listsItselfAt + 1));
+    for (const MissingEntry& missing : read.missing)
+      add(missing.line, missing.code ? 1 : 2,
+          QStringLiteral("file not found: %1%2")
+              .arg(missing.entry, missing.code ? QString() : QStringLiteral(" (it holds no code)")));
+  }
   m_sink(notification(QStringLiteral("textDocument/publishDiagnostics"),
                       QJsonObject{{QStringLiteral("uri"), uriOfPath(listingPath)},
                                   {QStringLiteral("diagnostics"), diagnostics}}));

@@ -272,12 +272,29 @@ TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
   EXPECT_EQ(problems[0][u"range"_qs][u"start"_qs][u"line"_qs], 23);
   EXPECT_TRUE(problems[1][u"message"_qs].toString().startsWith(u"If is never closed"_qs));
 
-  // A project entry naming a missing file is shown on the project file.
+  // The project and group files show what the command-line tool says of them: a missing module is an
+  // error, a missing related document or resource file a warning, a group that lists itself an error (its
+  // other projects still served).
   QFile::remove(copy.path(u"Loja/clsCliente.cls"_qs));
+  writeBytes(copy.path(u"Loja/Loja.vbp"_qs), readBytes(copy.path(u"Loja/Loja.vbp"_qs)) +
+                                                 "RelatedDoc=Manual.doc\r\nResFile32=\"Loja.res\"\r\n");
+  writeBytes(copy.groupFile(), readBytes(copy.groupFile()) + "Project=Demo.vbg\r\n");
   client.open(copy.path(u"Loja/modPrincipal.bas"_qs), cp1252(copy.path(u"Loja/modPrincipal.bas"_qs)));
-  const QJsonArray missing = client.diagnostics(copy.path(u"Loja/Loja.vbp"_qs));
-  ASSERT_EQ(missing.size(), 1);
-  EXPECT_EQ(missing[0][u"message"_qs], u"file not found: clsCliente.cls"_qs);
+  QStringList shown;
+  for (const QString& file : {u"Loja/Loja.vbp"_qs, u"Demo.vbg"_qs})
+    for (const QJsonValue problem : client.diagnostics(copy.path(file)))
+      shown << u"%1:%2 %3 %4"_qs.arg(file)
+                   .arg(problem[u"range"_qs][u"start"_qs][u"line"_qs].toInt() + 1)
+                   .arg(problem[u"severity"_qs].toInt())
+                   .arg(problem[u"message"_qs].toString());
+  const int vbpLines = int(readBytes(copy.path(u"Loja/Loja.vbp"_qs)).count('\n'));
+  EXPECT_EQ(shown,
+            (QStringList{
+                u"Loja/Loja.vbp:7 1 file not found: clsCliente.cls"_qs,
+                u"Loja/Loja.vbp:%1 2 file not found: Manual.doc (it holds no code)"_qs.arg(vbpLines - 1),
+                u"Loja/Loja.vbp:%1 2 file not found: Loja.res (it holds no code)"_qs.arg(vbpLines),
+                u"Demo.vbg:4 1 Demo.vbg, line 4: the group lists itself; a group lists projects (.vbp)"_qs}));
+  EXPECT_FALSE(client.result(u"workspace/symbol"_qs, {{u"query"_qs, u"NomeDoMes"_qs}}).toArray().isEmpty());
 }
 
 // A module that cannot be read is left out of the answers and named once, until its file changes.
