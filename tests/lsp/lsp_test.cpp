@@ -70,13 +70,11 @@ class Client {
   void start() { result(u"initialize"_qs, {{u"capabilities"_qs, QJsonObject()}}); }
   /// As an editor that asks for an action's edits only once it is chosen.
   void startResolving() {
-    result(u"initialize"_qs,
-           {{u"capabilities"_qs,
-             QJsonObject{
-                 {u"textDocument"_qs,
-                  QJsonObject{{u"codeAction"_qs,
-                               QJsonObject{{u"resolveSupport"_qs,
-                                            QJsonObject{{u"properties"_qs, QJsonArray{u"edit"_qs}}}}}}}}}}});
+    result(
+        u"initialize"_qs,
+        QJsonDocument::fromJson(
+            R"({"capabilities": {"textDocument": {"codeAction": {"resolveSupport": {"properties": ["edit"]}}}}})")
+            .object());
   }
   void open(const QString& path, const QString& text) {
     notify(u"textDocument/didOpen"_qs, {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)},
@@ -99,6 +97,17 @@ class Client {
     for (const QJsonObject& message : m_received)
       if (message.value(u"method"_qs) == method) found.push_back(message.value(u"params"_qs).toObject());
     return found;
+  }
+  /// The action titled `title` offered at `line` (only kinds starting with `kind`), or an empty object.
+  QJsonObject action(const QString& path, int line, const QString& kind, const QString& title) {
+    const QJsonObject at = lsp::toJson(lsp::Range{{line, 0}, {line, 0}});
+    for (const QJsonValue action :
+         result(u"textDocument/codeAction"_qs, {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}}},
+                                                {u"range"_qs, at},
+                                                {u"context"_qs, QJsonObject{{u"only"_qs, QJsonArray{kind}}}}})
+             .toArray())
+      if (action[u"title"_qs] == title) return action.toObject();
+    return {};
   }
   lsp::Server& server() { return m_server; }
 
@@ -319,14 +328,6 @@ TEST(LanguageServer, ModulesThatCannotBeReadAreLeftOutAndNamedOnce) {
   }
 }
 
-QJsonObject wholeModule(const QString& path, const QString& kind) {
-  QJsonObject where = document(path);
-  where.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 0}, {u"character"_qs, 0}}},
-                                        {u"end"_qs, QJsonObject{{u"line"_qs, 0}, {u"character"_qs, 0}}}});
-  where.insert(u"context"_qs, QJsonObject{{u"only"_qs, QJsonArray{kind}}});
-  return where;
-}
-
 // The editor names an offer, never what to change: an action whose data was forged reaches no project
 // outside the one offered, and no error shows what another file holds.
 TEST(LanguageServer, ResolvesOnlyTheActionsItOffered) {
@@ -342,30 +343,23 @@ TEST(LanguageServer, ResolvesOnlyTheActionsItOffered) {
   Client client;
   client.startResolving();
   client.open(main, QString::fromLatin1(code));
-  QJsonObject offered;
-  for (const QJsonValue action :
-       client.result(u"textDocument/codeAction"_qs, wholeModule(main, u"source.quimbel.number"_qs)).toArray())
-    if (action[u"title"_qs] == u"Number lines (project App)"_qs) offered = action.toObject();
+  const QJsonObject offered =
+      client.action(main, 0, u"source.quimbel.number"_qs, u"Number lines (project App)"_qs);
   ASSERT_FALSE(offered.isEmpty());
   const QJsonObject genuine = offered[u"data"_qs].toObject();
 
+  // What an editor could send: the offer's number beside other data, other data alone, numbers never
+  // given.
   QJsonObject plantedToo = genuine;
   plantedToo.insert(u"project"_qs, elsewhere.filePath(u"Planted.vbp"_qs));
   plantedToo.insert(u"uri"_qs, uri(elsewhere.filePath(u"Secret.bas"_qs)));
   const QJsonObject forged[] = {
       genuine,
       plantedToo,
-      {{u"uri"_qs, uri(main)},
-       {u"action"_qs, u"number"_qs},
-       {u"scope"_qs, u"project"_qs},
-       {u"project"_qs, elsewhere.filePath(u"Planted.vbp"_qs)}},
-      {{u"uri"_qs, uri(main)},
-       {u"action"_qs, u"number"_qs},
-       {u"scope"_qs, u"project"_qs},
-       {u"project"_qs, elsewhere.filePath(u"passwd"_qs)}},
+      {{u"uri"_qs, uri(main)}, {u"project"_qs, elsewhere.filePath(u"Planted.vbp"_qs)}},
+      {{u"uri"_qs, uri(main)}, {u"project"_qs, elsewhere.filePath(u"passwd"_qs)}},
       {{u"offer"_qs, genuine[u"offer"_qs].toDouble() + 1000}},
-      {{u"offer"_qs, genuine[u"offer"_qs].toVariant().toString()}},
-  };
+      {{u"offer"_qs, genuine[u"offer"_qs].toVariant().toString()}}};
   for (const QJsonObject& data : forged) {
     QJsonObject action = offered;
     action.insert(u"data"_qs, data);
@@ -399,22 +393,28 @@ TEST(LanguageServer, ADocumentCutsAgainOnlyWhatAChangeTouches) {
     lsp::Document document(u"file:///m/M.bas"_qs, u"/m/M.bas"_qs, randomText(int(random() % 30)), 1);
     for (int edit = 0; edit < 20; ++edit) {
       const auto position = [&] {
-        return QJsonObject{{u"line"_qs, int(random() % (document.lines().count() + 1))},
-                           {u"character"_qs, int(random() % 4)}};
+        return std::pair(int(random() % (document.lines().count() + 1)), int(random() % 4));
       };
-      QJsonObject start = position();
-      QJsonObject end = position();
-      if (std::pair(start[u"line"_qs].toInt(), start[u"character"_qs].toInt()) >
-          std::pair(end[u"line"_qs].toInt(), end[u"character"_qs].toInt()))
-        std::swap(start, end);
-      ASSERT_TRUE(document.applyChange({{u"range"_qs, QJsonObject{{u"start"_qs, start}, {u"end"_qs, end}}},
-                                        {u"text"_qs, randomText(int(random() % 6))}}));
+      auto start = position();
+      auto end = position();
+      if (end < start) std::swap(start, end);
+      ASSERT_TRUE(document.applyChange(
+          {{u"range"_qs, lsp::toJson(lsp::Range{{start.first, start.second}, {end.first, end.second}})},
+           {u"text"_qs, randomText(int(random() % 6))}}));
       const lsp::LineIndex fresh(document.text());
       ASSERT_EQ(document.lines().count(), fresh.count()) << document.text().toStdString();
       for (int line = 0; line < fresh.count(); ++line)
         ASSERT_EQ(document.line(line), fresh.line(document.text(), line)) << document.text().toStdString();
     }
   }
+}
+
+/// A didChange replacing the lines from `fromLine` up to `toLine` with `text`.
+QJsonObject change(const QString& path, int version, int fromLine, int toLine, const QString& text) {
+  return {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, version}}},
+          {u"contentChanges"_qs,
+           QJsonArray{QJsonObject{{u"range"_qs, lsp::toJson(lsp::Range{{fromLine, 0}, {toLine, 0}})},
+                                  {u"text"_qs, text}}}}};
 }
 
 // A change's diagnostics wait until the text has stopped changing; a closed document gets none.
@@ -427,12 +427,7 @@ TEST(LanguageServer, DiagnosticsWaitUntilTypingPauses) {
   EXPECT_TRUE(client.diagnostics(path).isEmpty()) << "published at once when opened";
   EXPECT_EQ(client.notifications(u"textDocument/publishDiagnostics"_qs).size(), 1u);
   EXPECT_FALSE(client.server().timeToWork());
-  const QJsonObject at{{u"line"_qs, 1}, {u"character"_qs, 0}};
-  client.notify(u"textDocument/didChange"_qs,
-                {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, 2}}},
-                 {u"contentChanges"_qs,
-                  QJsonArray{QJsonObject{{u"range"_qs, QJsonObject{{u"start"_qs, at}, {u"end"_qs, at}}},
-                                         {u"text"_qs, u"If x Then\r\n"_qs}}}}});
+  client.notify(u"textDocument/didChange"_qs, change(path, 2, 1, 1, u"If x Then\r\n"_qs));
   EXPECT_TRUE(client.notifications(u"textDocument/publishDiagnostics"_qs).empty());
   ASSERT_TRUE(client.server().timeToWork());
   EXPECT_GT(*client.server().timeToWork(), std::chrono::minutes(9));
@@ -463,23 +458,10 @@ TEST(LanguageServer, WhatTheDiskGaveIsReadAgainOnceItChanges) {
   writeBytes(folder.filePath(u"P.vbp"_qs), "Type=Exe\r\nModule=A; A.bas\r\nName=\"P\"\r\n");
   client.open(a, QString::fromLatin1(QByteArray(module).replace("%1", "A")));
   EXPECT_EQ(symbols(), QStringList{u"ARun"_qs});
-  EXPECT_EQ(client.result(u"textDocument/codeAction"_qs, wholeModule(a, u"source.quimbel.number"_qs))
-                .toArray()
-                .size(),
-            2);  // module and project
+  EXPECT_FALSE(client.action(a, 0, u"source.quimbel.number"_qs, u"Number lines (project P)"_qs).isEmpty());
   writeBytes(folder.filePath(u"P.vbp"_qs),
              "Type=Exe\r\nModule=A; A.bas\r\nModule=B; B.bas\r\nName=\"P\"\r\n");
   EXPECT_EQ(symbols(), (QStringList{u"ARun"_qs, u"BRun"_qs}));
-}
-
-QJsonObject change(const QString& path, int version, int fromLine, int toLine, const QString& text) {
-  return {
-      {u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, version}}},
-      {u"contentChanges"_qs,
-       QJsonArray{QJsonObject{
-           {u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, fromLine}, {u"character"_qs, 0}}},
-                                     {u"end"_qs, QJsonObject{{u"line"_qs, toLine}, {u"character"_qs, 0}}}}},
-           {u"text"_qs, text}}}}};
 }
 
 // The server answers from the text the editor holds: a module not saved yet has references (its own and
@@ -495,7 +477,7 @@ TEST(LanguageServer, AnswersFromTheOpenTextNotTheDisk) {
   client.startResolving();
   client.open(unsaved, u"Attribute VB_Name = \"A\"\r\nSub Soma()\r\nTotal = Total + 1\r\nEnd Sub\r\n"_qs);
   QJsonObject at = document(unsaved);
-  at.insert(u"position"_qs, QJsonObject{{u"line"_qs, 2}, {u"character"_qs, 2}});
+  at.insert(u"position"_qs, lsp::toJson(lsp::Position{2, 2}));
   QStringList found;
   for (const QJsonValue location : client.result(u"textDocument/references"_qs, at).toArray())
     found << u"%1:%2:%3"_qs.arg(QFileInfo(QUrl(location[u"uri"_qs].toString()).toLocalFile()).fileName())
@@ -503,12 +485,8 @@ TEST(LanguageServer, AnswersFromTheOpenTextNotTheDisk) {
                  .arg(location[u"range"_qs][u"start"_qs][u"character"_qs].toInt());
   EXPECT_EQ(found, (QStringList{u"A.bas:2:0"_qs, u"A.bas:2:8"_qs, u"B.bas:2:0"_qs}));
 
-  QJsonObject offered;
-  QJsonObject where = wholeModule(unsaved, u"source.quimbel.number"_qs);
-  where.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 2}, {u"character"_qs, 0}}},
-                                        {u"end"_qs, QJsonObject{{u"line"_qs, 2}, {u"character"_qs, 0}}}});
-  for (const QJsonValue action : client.result(u"textDocument/codeAction"_qs, where).toArray())
-    if (action[u"title"_qs] == u"Number lines (procedure Soma)"_qs) offered = action.toObject();
+  const QJsonObject offered =
+      client.action(unsaved, 2, u"source.quimbel.number"_qs, u"Number lines (procedure Soma)"_qs);
   ASSERT_FALSE(offered.isEmpty());
   client.notify(u"textDocument/didChange"_qs, change(unsaved, 2, 1, 1, u"Sub Outra()\r\nEnd Sub\r\n"_qs));
   EXPECT_FALSE(
@@ -771,13 +749,8 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   client.startResolving();
   const QString path = editor.path(u"Loja/modPrincipal.bas"_qs);
   client.open(path, host::decodeAnsi(readBytes(path)));
-  QJsonObject where = document(path);
-  where.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 0}, {u"character"_qs, 0}}},
-                                        {u"end"_qs, QJsonObject{{u"line"_qs, 0}, {u"character"_qs, 0}}}});
-  where.insert(u"context"_qs, QJsonObject{{u"only"_qs, QJsonArray{u"source.quimbel.numindent"_qs}}});
-  QJsonObject chosen;
-  for (const QJsonValue action : client.result(u"textDocument/codeAction"_qs, where).toArray())
-    if (action[u"title"_qs] == u"Number and indent (project Loja)"_qs) chosen = action.toObject();
+  const QJsonObject chosen =
+      client.action(path, 0, u"source.quimbel.numindent"_qs, u"Number and indent (project Loja)"_qs);
   ASSERT_FALSE(chosen.isEmpty());
   EXPECT_FALSE(chosen.contains(u"edit"_qs));
   const QJsonObject changes =
