@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/server.h"
 
-#include "host/files/groupfile.h"
 #include "ide/error.h"
 #include "lsp/references.h"
 
@@ -18,15 +17,6 @@
 namespace lsp {
 
 namespace {
-
-constexpr int kLongestLine = 1023;
-
-/// What the command-line tool warns of a module that is UTF-8.
-QString utf8Warning() {
-  return QStringLiteral(
-      "this module is UTF-8, but VB6 modules are in the ANSI code page (Windows-1252), in which "
-      "each of its accented letters reads as two characters");
-}
 
 Failure invalidParams(const QString& message) {
   return Failure{kInvalidParams, message};
@@ -252,14 +242,16 @@ void Server::reportReadFailures(const QString& what, const std::vector<ReadFailu
     named << (failure.message.contains(failure.path)
                   ? failure.message
                   : QStringLiteral("%1: %2").arg(failure.path, failure.message));
+  showWarning(QStringLiteral("%1 leave out %2 module%3 that could not be read: %4")
+                  .arg(what)
+                  .arg(failures.size())
+                  .arg(failures.size() == 1 ? QString() : QStringLiteral("s"))
+                  .arg(named.join(QStringLiteral("; "))));
+}
+
+void Server::showWarning(const QString& message) {
   m_sink(notification(QStringLiteral("window/showMessage"),
-                      QJsonObject{{QStringLiteral("type"), 2},
-                                  {QStringLiteral("message"),
-                                   QStringLiteral("%1 leave out %2 module%3 that could not be read: %4")
-                                       .arg(what)
-                                       .arg(failures.size())
-                                       .arg(failures.size() == 1 ? QString() : QStringLiteral("s"))
-                                       .arg(named.join(QStringLiteral("; ")))}}));
+                      QJsonObject{{QStringLiteral("type"), 2}, {QStringLiteral("message"), message}}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -301,80 +293,27 @@ void Server::didClose(const QJsonObject& params) {
       params.value(QLatin1StringView("textDocument")).toObject().value(QLatin1StringView("uri")).toString();
   if (!m_workspace.close(uri)) return;
   m_pendingDiagnostics.erase(uri);
-  m_sink(
-      notification(QStringLiteral("textDocument/publishDiagnostics"),
-                   QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("diagnostics"), QJsonArray()}}));
+  publish(uri, {});
+}
+
+void Server::publish(const QString& uri, const std::vector<Diagnostic>& found, std::optional<int> version) {
+  QJsonArray diagnostics;
+  for (const Diagnostic& diagnostic : found)
+    diagnostics.append(QJsonObject{{QStringLiteral("range"), toJson(diagnostic.range)},
+                                   {QStringLiteral("severity"), int(diagnostic.severity)},
+                                   {QStringLiteral("source"), QStringLiteral("quimbel")},
+                                   {QStringLiteral("message"), diagnostic.message}});
+  QJsonObject params{{QStringLiteral("uri"), uri}, {QStringLiteral("diagnostics"), diagnostics}};
+  if (version) params.insert(QStringLiteral("version"), *version);
+  m_sink(notification(QStringLiteral("textDocument/publishDiagnostics"), params));
 }
 
 void Server::publishDiagnostics(Document& document) {
-  QJsonArray diagnostics;
-  const auto add = [&](const Range& range, int severity, const QString& message) {
-    diagnostics.append(QJsonObject{{QStringLiteral("range"), toJson(range)},
-                                   {QStringLiteral("severity"), severity},
-                                   {QStringLiteral("source"), QStringLiteral("quimbel")},
-                                   {QStringLiteral("message"), message}});
-  };
-  const Reading& reading = m_workspace.readingOf(document);
-  // A line's length as the command-line tool counts it: the bytes of the file, each a character of the
-  // ANSI code page.
-  const bool utf8 = document.encoding() == TextEncoding::Utf8;
-  int firstWide = -1;
-  for (size_t i = 0; i < reading.lines.size(); ++i) {
-    const QStringView line = reading.lines[i];
-    qsizetype length = line.size();
-    qsizetype over = kLongestLine;  // the character that passes the limit
-    if (utf8) {
-      length = 0;
-      for (qsizetype k = 0; k < line.size(); ++k) {
-        const char16_t c = line[k].unicode();
-        const bool within = length <= kLongestLine;
-        length += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
-        if (within && length > kLongestLine) over = k;
-        if (c >= 0x80 && firstWide < 0) firstWide = int(i);
-      }
-    }
-    if (length > kLongestLine)
-      add({{int(i), int(over)}, {int(i), int(line.size())}}, 1,
-          QStringLiteral("line of %1 characters: the IDE refuses lines longer than 1023").arg(length));
-  }
-  if (firstWide >= 0)
-    add({{firstWide, 0}, {firstWide, int(reading.lines[size_t(firstWide)].size())}}, 2, utf8Warning());
-  if (const auto* failure = std::get_if<Failure>(&reading.layout)) add({{0, 0}, {0, 0}}, 1, failure->message);
-  for (const Imbalance& imbalance : reading.outline.imbalances)
-    add({{imbalance.line, imbalance.column}, {imbalance.line, imbalance.column + imbalance.length}}, 2,
-        imbalance.message);
-  m_sink(notification(QStringLiteral("textDocument/publishDiagnostics"),
-                      QJsonObject{{QStringLiteral("uri"), document.uri()},
-                                  {QStringLiteral("version"), document.version()},
-                                  {QStringLiteral("diagnostics"), diagnostics}}));
+  publish(document.uri(), moduleDiagnostics(document, m_workspace.readingOf(document)), document.version());
 }
 
 void Server::publishProjectDiagnostics(const QString& listingPath) {
-  const auto listing = m_workspace.listing(listingPath);
-  QJsonArray diagnostics;
-  const auto add = [&](int line, int severity, const QString& message) {
-    diagnostics.append(QJsonObject{{QStringLiteral("range"), toJson(Range{{line, 0}, {line + 1, 0}})},
-                                   {QStringLiteral("severity"), severity},
-                                   {QStringLiteral("source"), QStringLiteral("quimbel")},
-                                   {QStringLiteral("message"), message}});
-  };
-  // As the command-line tool names them: a missing file with code is an error, one without (a related
-  // document, a resource file) a warning; a group that lists itself is an error, its entry left out.
-  if (const auto* failure = std::get_if<Failure>(&listing)) {
-    add(0, 1, failure->message);
-  } else {
-    const ProjectListing& read = std::get<ProjectListing>(listing);
-    if (read.listsItselfAt >= 0)
-      add(read.listsItselfAt, 1,
-          host::groupListsItself(QFileInfo(listingPath).fileName(), read.listsItselfAt + 1));
-    for (const MissingEntry& missing : read.missing)
-      add(missing.line, missing.code ? 1 : 2,
-          QStringLiteral("file not found: %1%2")
-              .arg(missing.entry, missing.code ? QString() : QStringLiteral(" (it holds no code)")));
-  }
-  m_sink(notification(QStringLiteral("textDocument/publishDiagnostics"),
-                      QJsonObject{{QStringLiteral("uri"), uriOfPath(listingPath)},
-                                  {QStringLiteral("diagnostics"), diagnostics}}));
+  publish(uriOfPath(listingPath), listingDiagnostics(listingPath, m_workspace.listing(listingPath)));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -446,12 +385,7 @@ Server::Result Server::resolveCodeAction(const QJsonObject& params) {
   const auto changes = editsOf(*offer, m_workspace, m_rewriter, &utf8);
   // The open modules show it among their diagnostics; the others are named as the command line names them.
   if (!utf8.isEmpty())
-    m_sink(notification(
-        QStringLiteral("window/showMessage"),
-        QJsonObject{
-            {QStringLiteral("type"), 2},
-            {QStringLiteral("message"),
-             QStringLiteral("%1: warning: %2").arg(utf8.join(QStringLiteral(", ")), utf8Warning())}}));
+    showWarning(QStringLiteral("%1: warning: %2").arg(utf8.join(QStringLiteral(", ")), utf8Warning()));
   if (const auto* failure = std::get_if<Failure>(&changes)) return *failure;
   QJsonObject action = params;
   action.insert(QStringLiteral("edit"),

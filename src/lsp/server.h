@@ -7,6 +7,7 @@
 #pragma once
 
 #include "lsp/actions.h"
+#include "lsp/diagnostics.h"
 #include "lsp/protocol.h"
 #include "lsp/rewrite.h"
 #include "lsp/symbols.h"
@@ -89,10 +90,13 @@ class Server {
   void ignore(const QJsonObject&) {}
 
   Result format(const QJsonObject& params, bool range);
+  void publish(const QString& uri, const std::vector<Diagnostic>& diagnostics,
+               std::optional<int> version = {});
   void publishDiagnostics(Document& document);
   void publishProjectDiagnostics(const QString& listingPath);
   /// Tells the user which files a request had to leave out.
   void reportReadFailures(const QString& what, const std::vector<ReadFailure>& failures);
+  void showWarning(const QString& message);
 
   /// The open document a request names, or why not.
   std::variant<Document*, Failure> documentOf(const QJsonObject& params);
