@@ -228,7 +228,7 @@ std::variant<std::vector<TextEdit>, Failure> formatEdits(const Document& documen
       return edit.range.start.line < lines->start.line || edit.range.start.line > last;
     });
   }
-  return joinEdits(document.text(), std::move(all), false);
+  return joinEdits(document.text(), document.lines(), std::move(all), false);
 }
 
 }  // namespace lsp

@@ -76,12 +76,6 @@ QStringView LineIndex::line(QStringView text, int line) const {
   return text.mid(m_starts[size_t(line)], m_ends[size_t(line)] - m_starts[size_t(line)]);
 }
 
-QStringView LineIndex::lineEnd(QStringView text, int line) const {
-  if (line < 0 || line >= count()) return {};
-  const qsizetype next = line + 1 < count() ? m_starts[size_t(line) + 1] : text.size();
-  return text.mid(m_ends[size_t(line)], next - m_ends[size_t(line)]);
-}
-
 qsizetype LineIndex::offset(QStringView text, const Position& position) const {
   if (position.line >= count()) return text.size();
   const size_t line = size_t(position.line);

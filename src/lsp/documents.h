@@ -56,8 +56,6 @@ class LineIndex {
   int count() const { return int(m_starts.size()); }
   /// The line without its line end.
   QStringView line(QStringView text, int line) const;
-  /// The line end after the line (CR LF, LF, CR, or nothing after the last line).
-  QStringView lineEnd(QStringView text, int line) const;
   /// The offset of a position, clamped to the line's text (the protocol asks that of a column past it).
   qsizetype offset(QStringView text, const Position& position) const;
   /// `text` is what the indexed text became when [from, to) (offsets in a line's text, as offset() gives

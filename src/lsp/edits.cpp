@@ -41,43 +41,63 @@ bool changesOnlyTheLead(QStringView before, QStringView after) {
 
 std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStringView after,
                                                        const QString& fileName) {
-  const LineIndex old(before);
-  const LineIndex now(after);
-  if (old.count() != now.count())
-    return refused(fileName, std::min(old.count(), now.count()) - 1,
-                   QStringLiteral("the rewrite changed the number of lines"));
+  // Both texts are walked line by line together, as the protocol cuts lines.
+  const auto lineAt = [](QStringView text, qsizetype from) {
+    qsizetype end = from;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+      ++end;
+    qsizetype next = end;
+    if (next < text.size())
+      next += text[next] == u'\r' && next + 1 < text.size() && text[next + 1] == u'\n' ? 2 : 1;
+    return std::pair(end, next);
+  };
   std::vector<TextEdit> edits;
-  for (int line = 0; line < old.count(); ++line) {
-    if (old.lineEnd(before, line) != now.lineEnd(after, line))
-      return refused(fileName, line, QStringLiteral("the rewrite changed a line end"));
-    const QStringView was = old.line(before, line);
-    const QStringView is = now.line(after, line);
-    if (was == is) continue;
-    if (!changesOnlyTheLead(was, is))
-      return refused(
-          fileName, line,
-          QStringLiteral(
-              "the rewrite would change more than the line's number and the blanks before its code"));
-    qsizetype prefix = 0;
-    while (prefix < was.size() && prefix < is.size() && was[prefix] == is[prefix])
-      ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < was.size() - prefix && suffix < is.size() - prefix &&
-           was[was.size() - 1 - suffix] == is[is.size() - 1 - suffix])
-      ++suffix;
-    edits.push_back({{{line, int(prefix)}, {line, int(was.size() - suffix)}},
-                     is.sliced(prefix, is.size() - prefix - suffix).toString()});
+  qsizetype a = 0;
+  qsizetype b = 0;
+  for (int line = 0;; ++line) {
+    const auto [aEnd, aNext] = lineAt(before, a);
+    const auto [bEnd, bNext] = lineAt(after, b);
+    if (before.sliced(aEnd, aNext - aEnd) != after.sliced(bEnd, bNext - bEnd))
+      return refused(fileName, line,
+                     aNext == before.size() || bNext == after.size()
+                         ? QStringLiteral("the rewrite changed the number of lines")
+                         : QStringLiteral("the rewrite changed a line end"));
+    const QStringView was = before.sliced(a, aEnd - a);
+    const QStringView is = after.sliced(b, bEnd - b);
+    a = aNext;
+    b = bNext;
+    if (was != is) {
+      if (!changesOnlyTheLead(was, is))
+        return refused(
+            fileName, line,
+            QStringLiteral(
+                "the rewrite would change more than the line's number and the blanks before its code"));
+      qsizetype prefix = 0;
+      while (prefix < was.size() && prefix < is.size() && was[prefix] == is[prefix])
+        ++prefix;
+      qsizetype suffix = 0;
+      while (suffix < was.size() - prefix && suffix < is.size() - prefix &&
+             was[was.size() - 1 - suffix] == is[is.size() - 1 - suffix])
+        ++suffix;
+      edits.push_back({{{line, int(prefix)}, {line, int(was.size() - suffix)}},
+                       is.sliced(prefix, is.size() - prefix - suffix).toString()});
+    }
+    if (aEnd == before.size()) return edits;  // the last line of both, their ends alike
   }
-  return edits;
 }
 
 std::vector<TextEdit> joinEdits(QStringView text, std::vector<TextEdit> edits, bool asciiOnly) {
+  return joinEdits(text, LineIndex(text), std::move(edits), asciiOnly);
+}
+
+std::vector<TextEdit> joinEdits(QStringView text, const LineIndex& index, std::vector<TextEdit> edits,
+                                bool asciiOnly) {
   if (edits.size() < 2) return edits;
-  std::sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) {
+  const auto before = [](const TextEdit& a, const TextEdit& b) {
     return std::pair(a.range.start.line, a.range.start.character) <
            std::pair(b.range.start.line, b.range.start.character);
-  });
-  const LineIndex index(text);
+  };
+  if (!std::is_sorted(edits.begin(), edits.end(), before)) std::sort(edits.begin(), edits.end(), before);
   const auto isAscii = [](QStringView part) {
     return std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x80; });
   };
@@ -119,15 +139,23 @@ std::vector<TextEdit> joinEdits(QStringView text, std::vector<TextEdit> edits, b
       if (joinable[i] && gaps[i] <= widest) join[i] = true;
   }
   std::vector<TextEdit> joined;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && join[i - 1]) {
-      TextEdit& last = joined.back();
-      last.range.end = edits[i].range.end;
-      last.newText += between(i - 1);
-      last.newText += edits[i].newText;
+  for (size_t first = 0; first < n;) {
+    size_t last = first;
+    qsizetype size = edits[first].newText.size();
+    for (; last + 1 < n && join[last]; ++last)
+      size += between(last).size() + edits[last + 1].newText.size();
+    if (last == first) {
+      joined.push_back(std::move(edits[first]));
     } else {
-      joined.push_back(edits[i]);
+      TextEdit edit{{edits[first].range.start, edits[last].range.end}, {}};
+      edit.newText.reserve(size);
+      for (size_t i = first; i <= last; ++i) {
+        if (i > first) edit.newText += between(i - 1);
+        edit.newText += edits[i].newText;
+      }
+      joined.push_back(std::move(edit));
     }
+    first = last + 1;
   }
   return joined;
 }

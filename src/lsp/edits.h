@@ -39,6 +39,9 @@ std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStri
 /// the file shows alike.
 inline constexpr size_t kMostEdits = 100;
 std::vector<TextEdit> joinEdits(QStringView text, std::vector<TextEdit> edits, bool asciiOnly);
+/// The same, with the text's lines already cut.
+std::vector<TextEdit> joinEdits(QStringView text, const LineIndex& index, std::vector<TextEdit> edits,
+                                bool asciiOnly);
 
 /// `text` with the edits (which do not overlap) applied.
 QString applyEdits(QStringView text, const std::vector<TextEdit>& edits);
