@@ -597,7 +597,8 @@ TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
     const char* onDisk;  // utf-8, cp1252 or nothing
     bool warned;
   };
-  const QString code = u"Attribute VB_Name = \"M\"\r\nSub A()\r\nx = \"ação\"\r\n' %1\r\nEnd Sub\r\n"_qs;
+  const QString code =
+      u"Attribute VB_Name = \"M\"\r\nSub A()\r\nx = \"ação\"\r\n' %1\r\nz = \"ção\" & x\r\nEnd Sub\r\n"_qs;
   const Case cases[] = {{"Wide.bas", code.arg(u"\u0100"_qs), "", true},
                         {"Accents.bas", code.arg(u"é"_qs), "utf-8", true},
                         {"Ansi.bas", code.arg(u"é"_qs), "cp1252", false}};
@@ -617,6 +618,15 @@ TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
       EXPECT_EQ(diagnostics[0][u"range"_qs][u"start"_qs][u"line"_qs], 2);
       EXPECT_TRUE(diagnostics[0][u"message"_qs].toString().startsWith(u"this module is UTF-8"_qs));
     }
+    // References count the editor's characters, however many bytes a letter takes.
+    QJsonObject at = document(path);
+    at.insert(u"position"_qs, lsp::toJson(lsp::Position{2, 0}));
+    QStringList found;
+    for (const QJsonValue location : client.result(u"textDocument/references"_qs, at).toArray()) {
+      const lsp::Range range = lsp::rangeFrom(location[u"range"_qs]).value_or(lsp::Range{});
+      found << u"%1:%2-%3"_qs.arg(range.start.line).arg(range.start.character).arg(range.end.character);
+    }
+    EXPECT_EQ(found, (QStringList{u"2:0-1"_qs, u"4:12-13"_qs})) << c.name;
     QJsonObject params = document(path);
     params.insert(u"options"_qs, QJsonObject{{u"tabSize"_qs, 2}, {u"insertSpaces"_qs, true}});
     const QString formatted = applied(c.text, client.result(u"textDocument/formatting"_qs, params).toArray());
