@@ -19,8 +19,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -165,7 +165,11 @@ void BM_WorkspaceSymbolsOpen(benchmark::State& state) {
   state.counters["open_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opening).count();
   timed(
-      state, 300, [&] { session.send(u"workspace/symbol"_qs, {{u"query"_qs, u"Calcular"_qs}}); }, [] {});
+      state, 300,
+      [&] {
+        session.send(u"workspace/symbol"_qs, {{u"query"_qs, u"Calcular"_qs}});
+      },
+      [] {});
   state.counters["open"] = double(modules.size());
 }
 BENCHMARK(BM_WorkspaceSymbolsOpen)->Arg(50)->Arg(592)->Unit(benchmark::kMillisecond)->Iterations(3);
