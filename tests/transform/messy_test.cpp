@@ -5,7 +5,7 @@
 // procedures, labels, numeric labels and their jumps, Type and Enum blocks, nested blocks and closers
 // without their opener, block statements after a colon, Next with several counters, comments after block
 // keywords, member names like keywords (Attribute among them), an event and a method of one name, git's
-// conflict markers, keywords in any letter case, letters of the ANSI code page.
+// conflict markers, keywords in any letter case, letters of the ANSI code page, blanks at the end of lines.
 #include "modelfixture.h"
 #include "syntax/line.h"
 #include "transform/indentwalk.h"
@@ -68,9 +68,11 @@ class MessyModule {
         return line;
     }
   }
-  // A line of a procedure body, carelessly indented, `deeper` levels below the current one.
+  // A line of a procedure body, carelessly indented (blanks at its end too), `deeper` levels below the
+  // current one.
   void code(const QString& text, int deeper = 0, bool takesNumber = true) {
-    add(indent() + text, m_level < 0 ? kUnknown : m_level + deeper, takesNumber);
+    add(indent() + text + pick({u"", u"", u"", u" ", u"\t", u"  "}),
+        m_level < 0 ? kUnknown : m_level + deeper, takesNumber);
   }
   QString indent() { return pick({u"", u"    ", u"\t", u"  \t", u"        "}); }
   QString mark() { return pick({u" _", u"\t_", u"  _", u" \t_"}); }
