@@ -359,9 +359,14 @@ Server::Result Server::codeActions(const QJsonObject& params) {
     QJsonObject action{{QStringLiteral("title"), offer.title},
                        {QStringLiteral("kind"), kindName(*offer.kind)}};
     if (m_resolveEdits) {
-      // Only the offer's number goes to the editor: resolving takes nothing else from it.
+      // The offer's number, and its scope for clients that pick an action by it: resolving takes nothing
+      // but the number.
+      const QString scope = offer.scope == ActionScope::Procedure ? QStringLiteral("procedure")
+                            : offer.scope == ActionScope::Module  ? QStringLiteral("module")
+                                                                  : QStringLiteral("project");
       action.insert(QStringLiteral("data"),
-                    QJsonObject{{QStringLiteral("offer"), double(m_offers.add(std::move(offer)))}});
+                    QJsonObject{{QStringLiteral("offer"), double(m_offers.add(std::move(offer)))},
+                                {QStringLiteral("scope"), scope}});
     } else {
       const auto changes = editsOf(offer, m_workspace, m_rewriter);
       if (const auto* failure = std::get_if<Failure>(&changes)) return *failure;
