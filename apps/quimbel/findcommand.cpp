@@ -5,6 +5,7 @@
 #include "cli.h"
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
+#include "fileio/paths.h"
 #include "find/findfiles.h"
 #include "host/files/groupfile.h"
 #include "host/files/modulefile.h"
@@ -42,7 +43,7 @@ struct Inputs {
 
   /// Reads a group, project or module file given on the command line; throws what cannot be read.
   void add(const QString& file) {
-    const QString absolute = QFileInfo(file).absoluteFilePath();
+    const QString absolute = fileio::absolutePath(file);
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix == QLatin1StringView("vbg")) {
       const host::GroupFile group = host::GroupFile::parse(fileio::readFileBytes(absolute), file);
@@ -51,11 +52,11 @@ struct Inputs {
       for (size_t i = 0; i < projects.size(); ++i) {
         const QString projectFile = host::resolveProjectPath(directory, projects[i].path);
         // As in the IDE, the group opens without a project that is missing.
-        if (!QFileInfo::exists(projectFile)) {
+        if (!fileio::exists(projectFile)) {
           nameMissing(absolute, group.projectLine(int(i)), projects[i].path, true);
           continue;
         }
-        if (QFileInfo(projectFile) == QFileInfo(absolute))
+        if (fileio::canonicalPath(projectFile) == fileio::canonicalPath(absolute))
           ide::raise(ide::err::InvalidFileFormat,
                      host::groupListsItself(file, int(group.projectLine(int(i))) + 1));
         addProject(projectFile);
@@ -70,7 +71,7 @@ struct Inputs {
       ide::raise(ide::err::InvalidFileFormat,
                  QStringLiteral("not a project group, project or module file (.vbg, .vbp, .%1)")
                      .arg(kModuleSuffixes.join(QStringLiteral(", ."))));
-    if (!QFileInfo::exists(absolute)) ide::raise(ide::err::FileNotFound, QStringLiteral("file not found"));
+    if (!fileio::exists(absolute)) ide::raise(ide::err::FileNotFound, QStringLiteral("file not found"));
     // A module file on its own goes into a new project, named as the IDE names new projects.
     QString name = QStringLiteral("Project1");
     for (int n = 2; projectNames.contains(name, Qt::CaseInsensitive); ++n)
@@ -92,7 +93,7 @@ struct Inputs {
     for (size_t i = 0; i < components.size(); ++i) {
       const QString path = host::resolveProjectPath(directory, components[i].path);
       // As in the IDE, the project opens without a file that is missing; its entry stays.
-      if (!QFileInfo::exists(path)) {
+      if (!fileio::exists(path)) {
         nameMissing(projectFile, project.componentLine(int(i)), components[i].path,
                     host::holdsCode(components[i].kind));
         continue;

@@ -2,6 +2,7 @@
 #include "find/findfiles.h"
 
 #include "fileio/fileio.h"
+#include "fileio/paths.h"
 #include "host/code/codetext.h"
 #include "host/files/ansi.h"
 #include "host/files/modulefile.h"
@@ -15,6 +16,9 @@
 
 #include <array>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace find {
 
@@ -317,11 +321,17 @@ KeptLines keptLines(const QByteArray& bytes, const QString& path, const FileSear
 
 /// The file's bytes in `buffer`, which keeps its memory from one file to the next.
 const QByteArray& readInto(QByteArray& buffer, const QString& path) {
-  QFile file(path);
-  if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+  QFile file;
+  const int descriptor = fileio::targetKind(path) == fileio::EntryKind::File
+                             ? ::open(fileio::encodePath(path).constData(), O_RDONLY | O_CLOEXEC)
+                             : -1;
+  if (descriptor >= 0 &&
+      file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
     const qint64 size = file.size();
     buffer.resize(size);
     if (file.read(buffer.data(), size) == size) return buffer;
+  } else if (descriptor >= 0) {
+    ::close(descriptor);
   }
   buffer = fileio::readFileBytes(path);  // which says what failed
   return buffer;
