@@ -134,7 +134,7 @@ QByteArray formatRows(const ModuleEntry& module, const find::ScannedModule& scan
               QLatin1StringView(": ") % hit.text % u'\n';
     }
   }
-  return rows.toLocal8Bit();
+  return fileio::encodePath(rows);
 }
 
 /// The module's occurrences as JSON objects, each line named for what it counts.
