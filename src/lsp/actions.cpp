@@ -210,13 +210,15 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
   return changes;
 }
 
-std::variant<std::vector<TextEdit>, Failure> formatEdits(const Document& document, ModuleRewriter& rewriter,
-                                                         const QJsonObject& options,
-                                                         const std::optional<Range>& lines) {
+std::variant<std::vector<TextEdit>, Failure> formatEdits(
+    const Document& document, ModuleRewriter& rewriter, const QJsonObject& options,
+    const std::optional<Range>& lines, const std::function<const syntax::Spellings*()>& projectNames) {
   const auto style = styleFor(document.path(), options);
   if (const auto* failure = std::get_if<Failure>(&style)) return *failure;
-  auto edits = rewriter.rewrite({document.path(), document.text(), document.encoding(), Rewrite::Indent,
-                                 std::get<codestyle::Style>(style), QString()});
+  const codestyle::Style& chosen = std::get<codestyle::Style>(style);
+  auto edits =
+      rewriter.rewrite({document.path(), document.text(), document.encoding(), Rewrite::Indent, chosen,
+                        QString(), chosen.letterCase.value && projectNames ? projectNames() : nullptr});
   if (const auto* failure = std::get_if<Failure>(&edits)) return *failure;
   std::vector<TextEdit>& all = std::get<std::vector<TextEdit>>(edits);
   // The whole module is indented (a line's level depends on the lines above it); a range keeps the edits

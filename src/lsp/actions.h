@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <variant>
@@ -71,9 +72,10 @@ std::variant<QJsonObject, Failure> editsOf(const Offer& offer, Workspace& worksp
 /// The module re-indented as `quimbel indent` does it, with the values in force for its file (the editor's
 /// `options` standing in where nothing else says); only the edits of `lines` when given (a range ending at
 /// column 0 leaves that line out).
-std::variant<std::vector<TextEdit>, Failure> formatEdits(const Document& document, ModuleRewriter& rewriter,
-                                                         const QJsonObject& options,
-                                                         const std::optional<Range>& lines);
+/// `projectNames` gives, where the style sets letter case, the names the project's modules make visible.
+std::variant<std::vector<TextEdit>, Failure> formatEdits(
+    const Document& document, ModuleRewriter& rewriter, const QJsonObject& options,
+    const std::optional<Range>& lines, const std::function<const syntax::Spellings*()>& projectNames = {});
 
 /// Edits as a JSON array, written straight into one buffer: a format of a large module may answer with an
 /// edit per line, and building objects for them would take longer than the format itself.

@@ -39,8 +39,14 @@ bool changesOnlyTheLead(QStringView before, QStringView after) {
   return before.sliced(leadLength(before)) == after.sliced(leadLength(after));
 }
 
+bool changesOnlyTheLeadAndLetterCase(QStringView before, QStringView after) {
+  const QStringView was = before.sliced(leadLength(before));
+  const QStringView is = after.sliced(leadLength(after));
+  return was.size() == is.size() && was.compare(is, Qt::CaseInsensitive) == 0;
+}
+
 std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStringView after,
-                                                       const QString& fileName) {
+                                                       const QString& fileName, bool letterCase) {
   // Both texts are walked line by line together, as the protocol cuts lines.
   const auto lineAt = [](QStringView text, qsizetype from) {
     qsizetype end = from;
@@ -67,11 +73,13 @@ std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStri
     a = aNext;
     b = bNext;
     if (was != is) {
-      if (!changesOnlyTheLead(was, is))
-        return refused(
-            fileName, line,
-            QStringLiteral(
-                "the rewrite would change more than the line's number and the blanks before its code"));
+      if (letterCase ? !changesOnlyTheLeadAndLetterCase(was, is) : !changesOnlyTheLead(was, is))
+        return refused(fileName, line,
+                       letterCase
+                           ? QStringLiteral("the rewrite would change more than the line's number, the "
+                                            "blanks before its code and its letter case")
+                           : QStringLiteral("the rewrite would change more than the line's number and the "
+                                            "blanks before its code"));
       qsizetype prefix = 0;
       while (prefix < was.size() && prefix < is.size() && was[prefix] == is[prefix])
         ++prefix;

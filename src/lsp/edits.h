@@ -23,12 +23,14 @@ struct TextEdit {
 /// Whether `after` is `before` with only its lead changed: the blanks before the code, the line number
 /// (with its colon) and the blanks after it. The code, and every blank after it, stays as it was.
 bool changesOnlyTheLead(QStringView before, QStringView after);
+/// The same, the code's letter case aside (what setting letter case as the IDE does changes).
+bool changesOnlyTheLeadAndLetterCase(QStringView before, QStringView after);
 
 /// The edits from `before` to `after`, texts of the same lines with the same line ends: for each changed
 /// line, the part of it that changed. Refused, naming `fileName` and the line, when the lines or their ends
-/// differ or a line changes more than its lead.
+/// differ or a line changes more than its lead (and, with `letterCase`, its letter case).
 std::variant<std::vector<TextEdit>, Failure> lineEdits(QStringView before, QStringView after,
-                                                       const QString& fileName);
+                                                       const QString& fileName, bool letterCase = false);
 
 /// Edits that are fewer for the same change. Editors pay for each edit (Neovim 0.7 copies every line of the
 /// buffer for each), so the edits of neighbouring lines are joined into one that carries the unchanged

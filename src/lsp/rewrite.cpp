@@ -5,6 +5,7 @@
 #include "host/model/vbe.h"
 #include "ide/error.h"
 #include "transform/indentwalk.h"
+#include "transform/lettercase.h"
 #include "transform/numberwalk.h"
 #include "transform/numindent.h"
 
@@ -26,6 +27,11 @@ void walkModule(walk::WalkContext& context, const ide::Ref<ide::CodeModule>& mod
   const transform::NumberingOptions numbering = job.style.numbering();
   const transform::IndentationOptions indentation = job.style.indentation();
   const bool add = job.what != Rewrite::Unnumber;
+  if (job.style.letterCase.value && (job.what == Rewrite::Indent || job.what == Rewrite::NumIndent)) {
+    const auto component = std::dynamic_pointer_cast<host::CodeModuleImpl>(module)->component();
+    transform::CorrectLetterCase(*module, job.projectNames,
+                                 component ? component->controlNames() : QStringList());
+  }
   if (job.what == Rewrite::Indent) {
     transform::IndentationWalk walk(context, indentation.mode, indentation.spaces);
     member ? walk.IndentMember(module, member) : walk.IndentModule(module);
@@ -107,7 +113,7 @@ std::variant<std::vector<TextEdit>, Failure> ModuleRewriter::rewrite(const Rewri
     // own encoding.
     return lineEdits(
         job.text, job.encoding == TextEncoding::Utf8 ? QString::fromUtf8(*after) : host::decodeAnsi(*after),
-        fileName);
+        fileName, job.style.letterCase.value);
   } catch (const ide::Error& error) {
     return failure(QString(error.description()).replace(path, fileName));
   }

@@ -9,6 +9,7 @@
 #include "lsp/documents.h"
 #include "lsp/edits.h"
 #include "lsp/protocol.h"
+#include "syntax/casing.h"
 
 #include <QString>
 
@@ -31,6 +32,8 @@ struct RewriteJob {
   codestyle::Style style;
   /// Only this procedure (every Get, Let and Set of a property); empty: the whole module.
   QString procedure;
+  /// Where the style sets letter case: the names the project's modules make visible (may be null).
+  const syntax::Spellings* projectNames = nullptr;
 };
 
 /// Rewrites modules for an editor. The IDE model of the last module rewritten is kept until release(), so

@@ -130,6 +130,11 @@ const Server::Method Server::kMethods[] = {
     {"textDocument/foldingRange", &Server::foldingRanges, nullptr},
     {"workspace/symbol", &Server::workspaceSymbols, nullptr},
     {"textDocument/references", &Server::references, nullptr},
+    {"textDocument/definition", &Server::definition, nullptr},
+    {"textDocument/hover", &Server::hover, nullptr},
+    {"textDocument/documentHighlight", &Server::documentHighlight, nullptr},
+    {"textDocument/prepareRename", &Server::prepareRename, nullptr},
+    {"textDocument/rename", &Server::rename, nullptr},
 };
 
 const Server::Method* Server::methodNamed(const QString& name) {
@@ -216,6 +221,10 @@ Server::Result Server::initialize(const QJsonObject& params) {
       {QStringLiteral("foldingRangeProvider"), true},
       {QStringLiteral("workspaceSymbolProvider"), true},
       {QStringLiteral("referencesProvider"), true},
+      {QStringLiteral("definitionProvider"), true},
+      {QStringLiteral("hoverProvider"), true},
+      {QStringLiteral("documentHighlightProvider"), true},
+      {QStringLiteral("renameProvider"), QJsonObject{{QStringLiteral("prepareProvider"), true}}},
   };
   return QJsonObject{
       {QStringLiteral("capabilities"), capabilities},
@@ -336,8 +345,23 @@ Server::Result Server::format(const QJsonObject& params, bool range) {
   std::optional<Range> lines;
   if (range && !(lines = rangeFrom(params.value(QLatin1StringView("range")))))
     return invalidParams(QStringLiteral("no range"));
+  // The names the project's modules make visible, read only where the style sets letter case.
+  std::optional<syntax::Spellings> projectNames;
+  const auto names = [&]() -> const syntax::Spellings* {
+    const NamedModules modules(m_workspace, document);
+    const syntax::NameResolver& resolver = modules.resolver();
+    if (modules.document() < 0) return nullptr;
+    const QString& project = resolver.module(modules.document()).project;
+    projectNames.emplace();
+    for (int i = 0; i < resolver.moduleCount(); ++i) {
+      if (resolver.module(i).project != project) continue;
+      projectNames->declare(resolver.module(i).name);
+      syntax::declareVisibleNames(resolver.scopes(i), *projectNames);
+    }
+    return &*projectNames;
+  };
   const auto edits =
-      formatEdits(document, m_rewriter, params.value(QLatin1StringView("options")).toObject(), lines);
+      formatEdits(document, m_rewriter, params.value(QLatin1StringView("options")).toObject(), lines, names);
   if (const auto* failure = std::get_if<Failure>(&edits)) return *failure;
   return JsonText{editsJson(std::get<std::vector<TextEdit>>(edits))};
 }
@@ -457,6 +481,105 @@ Server::Result Server::references(const QJsonObject& params) {
                                  {QStringLiteral("range"), toJson(location.range)}});
   reportReadFailures(QStringLiteral("References"), failures);
   return locations;
+}
+
+std::variant<Server::NameRequest, Failure> Server::nameRequest(const QJsonObject& params, bool fresh) {
+  const auto found = documentOf(params);
+  if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
+  Document& document = *std::get<Document*>(found);
+  const auto position = positionFrom(params.value(QLatin1StringView("position")));
+  if (!position) return invalidParams(QStringLiteral("no position"));
+  NameRequest request;
+  if (!isModuleFile(document.path())) return request;
+  // What the modules were read from: the open texts' versions and the files' states. A rename always reads
+  // them again: its edits must fit the texts as they are.
+  const QString root = m_workspace.rootOf(document.path());
+  QString key = root;
+  for (const QString& path : m_workspace.modulesOf(root)) {
+    const Document* open = m_workspace.documentAt(path);
+    const auto stamp = open ? std::nullopt : stampOf(path);
+    key += u'|' + path + u':' +
+           (open    ? QString::number(open->version())
+            : stamp ? QString::number(stamp->modifiedNs)
+                    : QString());
+  }
+  key += u'|' + document.uri() + u':' + QString::number(document.version());
+  if (fresh || !m_named || key != m_namedKey) {
+    m_named = std::make_shared<NamedModules>(m_workspace, document);
+    m_namedKey = key;
+    reportReadFailures(QStringLiteral("Names"), m_named->failures());
+  }
+  request.modules = m_named;
+  const syntax::NameResolver& resolver = m_named->resolver();
+  if (m_named->document() < 0) return request;
+  request.place = resolver.nameAt(m_named->document(), position->line, position->character);
+  if (request.place)
+    request.meanings = resolver.meaningsAt(m_named->document(), position->line, position->character);
+  return request;
+}
+
+Server::Result Server::definition(const QJsonObject& params) {
+  const auto found = nameRequest(params, false);
+  if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
+  const NameRequest& request = std::get<NameRequest>(found);
+  QJsonArray locations;
+  for (const syntax::Meaning& meaning : request.meanings)
+    locations.append(request.modules->location(request.modules->resolver().placeOf(meaning)));
+  return locations;
+}
+
+Server::Result Server::hover(const QJsonObject& params) {
+  const auto found = nameRequest(params, false);
+  if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
+  const NameRequest& request = std::get<NameRequest>(found);
+  if (request.meanings.empty()) return QJsonValue(QJsonValue::Null);
+  QStringList parts;
+  for (const syntax::Meaning& meaning : request.meanings)
+    parts << hoverText(*request.modules, meaning);
+  return QJsonObject{{QStringLiteral("contents"),
+                      QJsonObject{{QStringLiteral("kind"), QStringLiteral("markdown")},
+                                  {QStringLiteral("value"), parts.join(QStringLiteral("\n\n---\n\n"))}}},
+                     {QStringLiteral("range"), toJson(rangeOf(*request.place))}};
+}
+
+Server::Result Server::documentHighlight(const QJsonObject& params) {
+  const auto found = nameRequest(params, false);
+  if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
+  const NameRequest& request = std::get<NameRequest>(found);
+  QJsonArray highlights;
+  for (const syntax::NamePlace& place : request.modules->resolver().uses(request.meanings))
+    if (place.module == request.modules->document())
+      highlights.append(QJsonObject{{QStringLiteral("range"), toJson(rangeOf(place))}});
+  return highlights;
+}
+
+Server::Result Server::prepareRename(const QJsonObject& params) {
+  const auto found = nameRequest(params, false);
+  if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
+  const NameRequest& request = std::get<NameRequest>(found);
+  if (!request.place || request.meanings.empty())
+    return Failure{kRequestFailed, QStringLiteral("only a name declared in the project can be renamed")};
+  if (request.meanings.front().kind == syntax::Meaning::Kind::Module)
+    return Failure{kRequestFailed, QStringLiteral("a module is renamed with its file, in the IDE")};
+  const QStringView line =
+      request.modules->resolver().module(request.place->module).lines[size_t(request.place->line)];
+  return QJsonObject{
+      {QStringLiteral("range"), toJson(rangeOf(*request.place))},
+      {QStringLiteral("placeholder"), line.sliced(request.place->column, request.place->length).toString()}};
+}
+
+Server::Result Server::rename(const QJsonObject& params) {
+  const QJsonValue newName = params.value(QLatin1StringView("newName"));
+  if (!newName.isString()) return invalidParams(QStringLiteral("no newName"));
+  const auto found = nameRequest(params, true);
+  if (const auto* failure = std::get_if<Failure>(&found)) return *failure;
+  const NameRequest& request = std::get<NameRequest>(found);
+  if (request.meanings.empty())
+    return Failure{kRequestFailed, QStringLiteral("only a name declared in the project can be renamed")};
+  if (const auto why = renameRefused(*request.modules, request.meanings, newName.toString()))
+    return Failure{kRequestFailed, *why};
+  return QJsonObject{
+      {QStringLiteral("changes"), renameEdits(*request.modules, request.meanings, newName.toString())}};
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "lsp/actions.h"
 #include "lsp/diagnostics.h"
+#include "lsp/navigation.h"
 #include "lsp/protocol.h"
 #include "lsp/rewrite.h"
 #include "lsp/symbols.h"
@@ -81,6 +82,11 @@ class Server {
   Result foldingRanges(const QJsonObject& params);
   Result workspaceSymbols(const QJsonObject& params);
   Result references(const QJsonObject& params);
+  Result definition(const QJsonObject& params);
+  Result hover(const QJsonObject& params);
+  Result documentHighlight(const QJsonObject& params);
+  Result prepareRename(const QJsonObject& params);
+  Result rename(const QJsonObject& params);
 
   // Notifications.
   void exit(const QJsonObject& params);
@@ -100,6 +106,14 @@ class Server {
 
   /// The open document a request names, or why not.
   std::variant<Document*, Failure> documentOf(const QJsonObject& params);
+  /// The modules around the document a request names, read for name resolution, and the place of the name
+  /// at its position with what it means (none where no declared name stands there).
+  struct NameRequest {
+    std::shared_ptr<const NamedModules> modules;
+    std::optional<syntax::NamePlace> place;
+    std::vector<syntax::Meaning> meanings;
+  };
+  std::variant<NameRequest, Failure> nameRequest(const QJsonObject& params, bool fresh);
 
   Sink m_sink;
   QString m_version;
@@ -109,6 +123,9 @@ class Server {
   Workspace m_workspace;
   OfferList m_offers;
   SymbolIndex m_symbols;
+  // The modules last read for name resolution, and what they were read from.
+  std::shared_ptr<const NamedModules> m_named;
+  QString m_namedKey;
   bool m_initialized = false;
   bool m_shutdown = false;
   bool m_exited = false;

@@ -5,6 +5,7 @@
 #include "lsp/edits.h"
 #include "lsp/server.h"
 #include "printers.h"
+#include "runprogram.h"
 #include "testproject.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -132,7 +134,7 @@ TEST(LanguageServer, LifeCycleAndBadInputAnswerWithTheProtocolsCodes) {
   const QJsonValue capabilities = client.result(u"initialize"_qs)[u"capabilities"_qs];
   EXPECT_EQ(capabilities[u"positionEncoding"_qs], u"utf-16"_qs);
   EXPECT_EQ(errorCode(client.request(u"initialize"_qs)), lsp::kInvalidRequest);
-  EXPECT_EQ(errorCode(client.request(u"textDocument/hover"_qs)), lsp::kMethodNotFound);
+  EXPECT_EQ(errorCode(client.request(u"textDocument/typo"_qs)), lsp::kMethodNotFound);
   EXPECT_EQ(errorCode(client.request(u"textDocument/formatting"_qs, document(u"/nowhere.bas"_qs))),
             lsp::kInvalidParams);
   client.raw("{bad");
@@ -160,21 +162,21 @@ struct BadInput {
 };
 
 std::vector<BadInput> badInputs() {
-  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/hover"})";  // 54 bytes
+  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/typo"})";  // 53 bytes
   const QStringList parseError{u"null -32700"_qs};
   return {
       {"Content-Type: x\r\n\r\n" + body, parseError},  // no Content-Length
       {"Content-Length: 5a\r\n\r\n" + body, parseError},
-      {"Content-Length: -54\r\n\r\n" + body, parseError},
+      {"Content-Length: -53\r\n\r\n" + body, parseError},
       {"Content-Length: 99999999999999999999999\r\n\r\n" + body, parseError},
-      {"Content-Length: 54\r\nContent-Length: 53\r\n\r\n" + body, parseError},
+      {"Content-Length: 53\r\nContent-Length: 52\r\n\r\n" + body, parseError},
       // The cut body is not JSON, and the rest of it is no header.
       {"Content-Length: 5\r\n\r\n" + body, parseError + parseError},
       {"Content-Length: 500\r\n\r\n" + body, parseError},  // the next header is found inside
       {"hello\r\n{\"id\": 1}\r\n\r\n", parseError},
       {QByteArray(200'000, 'x'), parseError},  // a header line that never ends
       {QByteArray("X-Y: z\r\n").repeated(20'000), parseError},
-      {"Content-Length: 54\n\n" + body, {u"7 -32601"_qs}},  // lines ended by LF alone are taken
+      {"Content-Length: 53\n\n" + body, {u"7 -32601"_qs}},  // lines ended by LF alone are taken
       {lsp::frame("{\"jsonrpc\": "), parseError},
       {lsp::frame("[1, 2]"), {u"null -32600"_qs}},
       {lsp::frame(R"({"id": {}, "method": "x"})"), {u"null -32600"_qs}},
@@ -193,7 +195,7 @@ TEST(LanguageServer, BadInputIsAnsweredAndTheRequestsAfterItAreServed) {
   QStringList expected{u"1 0"_qs};
   int id = 100;
   for (const BadInput& bad : badInputs()) {
-    stream += bad.bytes + request(++id, "textDocument/hover");
+    stream += bad.bytes + request(++id, "textDocument/typo");
     expected << bad.answers << u"%1 %2"_qs.arg(id).arg(lsp::kMethodNotFound);
   }
   for (const qsizetype read : {qsizetype(1), qsizetype(5), qsizetype(4096), stream.size()}) {
@@ -791,6 +793,108 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
 
 // Neovim formats a module and numbers it through the server and writes it: the bytes are those the
 // command-line tool writes (its .editorconfig winning over the editor's tabs).
+// Moving through the example group's code and renaming in it: each answer checked against the code.
+TEST(LanguageServer, NamesGoToTheirDeclarationsAndRenameWhereTheyMeanTheSame) {
+  ExampleCopy copy;
+  Client client;
+  client.start();
+  const QString persistence = copy.path(u"Loja/modPersistencia.bas"_qs);
+  const QString principal = copy.path(u"Loja/modPrincipal.bas"_qs);
+  const QString about = copy.path(u"Loja/frmSobre.frm"_qs);
+  for (const QString& path : {persistence, principal, about})
+    client.open(path, cp1252(path));
+  const auto at = [&](const QString& path, int line, int character) {
+    QJsonObject params = document(path);
+    params.insert(u"position"_qs, lsp::toJson(lsp::Position{line, character}));
+    return params;
+  };
+  // A procedure of another module, with its declaration and where it is declared.
+  const QJsonArray definition =
+      client.result(u"textDocument/definition"_qs, at(persistence, 78, 6)).toArray();
+  ASSERT_EQ(definition.size(), 1);
+  EXPECT_EQ(definition[0][u"uri"_qs], uri(principal));
+  EXPECT_EQ(definition[0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{60, 11}, {60, 22}}));
+  const QString hover =
+      client.result(u"textDocument/hover"_qs, at(persistence, 78, 6))[u"contents"_qs][u"value"_qs].toString();
+  EXPECT_TRUE(hover.contains(u"Public Sub MostrarErro(ByVal Origem As String"_qs) &&
+              hover.contains(u"*procedure* in module `modPrincipal`, project `Loja`"_qs))
+      << hover.toStdString();
+  // A local: its uses in its procedure only.
+  const QJsonArray local =
+      client.result(u"textDocument/documentHighlight"_qs, at(principal, 72, 12)).toArray();
+  QList<int> lines;
+  for (const QJsonValue highlight : local)
+    lines << highlight[u"range"_qs][u"start"_qs][u"line"_qs].toInt();
+  EXPECT_EQ(lines, (QList<int>{61, 63, 66, 66, 72}));
+
+  // A Public variable in every module that uses it; a control with its event procedure's name.
+  const QJsonObject renamed = client
+                                  .result(u"textDocument/rename"_qs,
+                                          [&] {
+                                            QJsonObject params = at(principal, 18, 8);
+                                            params.insert(u"newName"_qs, u"gPasta"_qs);
+                                            return params;
+                                          }())[u"changes"_qs]
+                                  .toObject();
+  int edits = 0;
+  for (const QJsonValue changes : renamed)
+    for (const QJsonValue edit : changes.toArray()) {
+      EXPECT_EQ(edit[u"newText"_qs], u"gPasta"_qs);
+      ++edits;
+    }
+  EXPECT_EQ(edits, 12) << QJsonDocument(renamed).toJson().toStdString();
+  const QJsonArray controlEdits = client
+                                      .result(u"textDocument/rename"_qs,
+                                              [&] {
+                                                QJsonObject params = at(about, 33, 28);  // on its Begin line
+                                                params.insert(u"newName"_qs, u"cmdFechar"_qs);
+                                                return params;
+                                              }())[u"changes"_qs][uri(about)]
+                                      .toArray();
+  ASSERT_EQ(controlEdits.size(), 2);
+  EXPECT_EQ(controlEdits[0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{33, 26}, {33, 31}}));
+  EXPECT_EQ(controlEdits[1][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{140, 12}, {140, 17}}));
+
+  // What no rename may do, each refused with why.
+  const std::pair<const char16_t*, const char16_t*> refused[] = {
+      {u"Dim", u"keyword"}, {u"2x", u"does not take"}, {u"gClientes", u"declared already"}};
+  for (const auto& [newName, why] : refused) {
+    QJsonObject params = at(principal, 18, 8);
+    params.insert(u"newName"_qs, QString::fromUtf16(newName));
+    const QJsonObject answer = client.request(u"textDocument/rename"_qs, params);
+    EXPECT_TRUE(answer[u"error"_qs][u"message"_qs].toString().contains(QString::fromUtf16(why)))
+        << QJsonDocument(answer).toJson().toStdString();
+  }
+  EXPECT_EQ(errorCode(client.request(u"textDocument/prepareRename"_qs, at(principal, 61, 4))),
+            lsp::kRequestFailed);  // "Dim"
+}
+
+// Where the style sets letter case, formatting sets it as `quimbel indent` does, the project's names
+// included; the check before any answer lets only the lead and letter case change.
+TEST(LanguageServer, FormattingSetsLetterCaseWhereTheStyleSaysSo) {
+  ExampleCopy copy;
+  writeBytes(copy.path(u".editorconfig"_qs), "root = true\n[*]\nquimbel_case = true\nindent_style = tab\n");
+  const QString path = copy.path(u"Loja/modPersistencia.bas"_qs);
+  const QString text = cp1252(path)
+                           .replace(u"gPastaDados"_qs, u"GPASTADADOS"_qs)
+                           .replace(u"End If"_qs, u"end if"_qs)
+                           .replace(u"MostrarErro"_qs, u"mostrarerro"_qs);
+  writeBytes(path, host::encodeAnsi(text).value());
+  Client client;
+  client.start();
+  client.open(path, text);
+  const QString formatted =
+      applied(text, client.result(u"textDocument/formatting"_qs, document(path)).toArray());
+  EXPECT_FALSE(formatted.contains(u"GPASTADADOS"_qs) || formatted.contains(u"end if"_qs) ||
+               formatted.contains(u"mostrarerro"_qs));
+  ASSERT_EQ(
+      test::runProgram(QStringLiteral(QUIMBEL_BINARY), {u"indent"_qs, copy.path(u"Loja/Loja.vbp"_qs)}).code,
+      0);
+  EXPECT_EQ(host::encodeAnsi(formatted).value(), readBytes(path));
+  EXPECT_TRUE(lsp::changesOnlyTheLeadAndLetterCase(u"  end if ' x", u"\tEnd If ' x"));
+  EXPECT_FALSE(lsp::changesOnlyTheLeadAndLetterCase(u"end if ' x", u"End If ' X "));
+}
+
 TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
   const QString nvim = QStandardPaths::findExecutable(u"nvim"_qs);
   ASSERT_FALSE(nvim.isEmpty()) << "nvim is missing: scripts/install-deps.sh installs Debian's neovim";
@@ -827,6 +931,72 @@ TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
   EXPECT_NE(written, original);
   EXPECT_EQ(written, readBytes(tool.path(module)));
   EXPECT_EQ(editor.snapshot().size(), tool.snapshot().size());  // no other file written or left behind
+}
+
+// Neovim goes to definitions, hovers and renames on a project whose names shadow and qualify each other:
+// the rename changes exactly the uses that mean the renamed name, in every module.
+TEST(LanguageServer, NeovimGoesToDefinitionsAndRenamesWhatMeansTheSame) {
+  const QString nvim = QStandardPaths::findExecutable(u"nvim"_qs);
+  ASSERT_FALSE(nvim.isEmpty()) << "nvim is missing: scripts/install-deps.sh installs Debian's neovim";
+  QTemporaryDir folder;
+  const QMap<QString, QString> files = {
+      {u"P.vbp"_qs, u"Type=Exe\nModule=modA; modA.bas\nClass=clsB; clsB.cls\nForm=frmC.frm\nName=\"P\"\n"_qs},
+      {u"modA.bas"_qs,
+       u"Attribute VB_Name = \"modA\"\nOption Explicit\nPublic Total As Long\n' Soma dois valores.\n"
+       "Public Function Soma(ByVal a As Long, ByVal b As Long) As Long\n    Dim Total As Long\n"
+       "    Total = a + b\n    Soma = Total\nEnd Function\nPublic Sub Usa()\n    Total = Soma(1, 2)\n"
+       "    modA.Total = modA.Total + 1\nEnd Sub\n"_qs},
+      {u"clsB.cls"_qs,
+       u"VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1  'True\nEND\nAttribute VB_Name = \"clsB\"\n"
+       "Private mNome As String\nPublic Property Get Nome() As String\n    Nome = mNome\nEnd Property\n"
+       "Public Property Let Nome(ByVal v As String)\n    mNome = v\nEnd Property\nPublic Sub Teste()\n"
+       "    Total = 3\n    Me.Nome = \"x\"\nEnd Sub\n"_qs},
+      {u"frmC.frm"_qs,
+       u"VERSION 5.00\nBegin VB.Form frmC\n   Caption = \"C\"\n   Begin VB.CommandButton Command1\n"
+       "      Caption = \"OK\"\n   End\nEnd\nAttribute VB_Name = \"frmC\"\nPrivate Sub Command1_Click()\n"
+       "    Command1.Caption = \"ok\"\n    Total = 1\nEnd Sub\n"_qs},
+  };
+  for (auto file = files.cbegin(); file != files.cend(); ++file)
+    writeBytes(folder.filePath(file.key()), file.value().toLatin1());
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, home.filePath(u"config"_qs));
+  environment.insert(u"HOME"_qs, home.path());
+  environment.insert(u"XDG_STATE_HOME"_qs, home.filePath(u"state"_qs));
+  environment.insert(u"QUIMBEL"_qs, QStringLiteral(QUIMBEL_BINARY));
+  environment.insert(u"QUIMBEL_MODULE"_qs, folder.filePath(u"modA.bas"_qs));
+  environment.insert(u"QUIMBEL_ANSWERS"_qs, folder.filePath(u"answers.json"_qs));
+  environment.insert(u"QUIMBEL_REQUESTS"_qs,
+                     uR"([
+      {"method": "textDocument/definition", "line": 10, "character": 4},
+      {"method": "textDocument/definition", "line": 6, "character": 4},
+      {"method": "textDocument/hover", "line": 10, "character": 12},
+      {"method": "textDocument/rename", "line": 2, "character": 8, "newName": "Contador"}])"_qs);
+  const test::ProgramRun neovim =
+      test::runProgram(nvim,
+                       {u"--headless"_qs, u"--clean"_qs, u"-n"_qs, u"-i"_qs, u"NONE"_qs, u"-c"_qs,
+                        u"luafile " QUIMBEL_SOURCE_DIR "/tests/lsp/nvim_names.lua"_qs},
+                       {{}, {}, environment});
+  ASSERT_EQ(neovim.code, 0) << neovim.err.toStdString();
+  const QJsonArray answers = QJsonDocument::fromJson(readBytes(folder.filePath(u"answers.json"_qs))).array();
+  ASSERT_EQ(answers.size(), 4);
+  EXPECT_EQ(answers[0][u"result"_qs][0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{2, 7}, {2, 12}}));
+  EXPECT_EQ(answers[1][u"result"_qs][0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{5, 8}, {5, 13}}));
+  EXPECT_TRUE(
+      answers[2][u"result"_qs][u"contents"_qs][u"value"_qs].toString().contains(u"Soma dois valores."_qs));
+  // Only the uses of the Public Total: not the local that hides it in Soma.
+  QMap<QString, QString> renamed = files;
+  const auto replace = [&](const QString& file, const QString& from, const QString& to) {
+    renamed[file].replace(from, to);
+  };
+  replace(u"modA.bas"_qs, u"Public Total"_qs, u"Public Contador"_qs);
+  replace(u"modA.bas"_qs, u"    Total = Soma"_qs, u"    Contador = Soma"_qs);
+  replace(u"modA.bas"_qs, u"modA.Total"_qs, u"modA.Contador"_qs);
+  replace(u"clsB.cls"_qs, u"Total = 3"_qs, u"Contador = 3"_qs);
+  replace(u"frmC.frm"_qs, u"Total = 1"_qs, u"Contador = 1"_qs);
+  for (auto file = renamed.cbegin(); file != renamed.cend(); ++file)
+    EXPECT_EQ(QString::fromLatin1(readBytes(folder.filePath(file.key()))), file.value())
+        << file.key().toStdString();
 }
 
 }  // namespace
