@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
@@ -242,12 +241,12 @@ TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
                 fold[u"endLine"_qs].toInt() < lines);
 
   // References are the whole-word occurrences the command line's find lists in the project.
-  QProcess find;
-  find.start(QStringLiteral(QUIMBEL_BINARY),
-             {u"find"_qs, u"--json"_qs, u"-w"_qs, u"mProduto"_qs, copy.path(u"Loja/Loja.vbp"_qs)});
-  ASSERT_TRUE(find.waitForFinished(60000));
+  const test::ProgramRun find =
+      test::runProgram(QStringLiteral(QUIMBEL_BINARY),
+                       {u"find"_qs, u"--json"_qs, u"-w"_qs, u"mProduto"_qs, copy.path(u"Loja/Loja.vbp"_qs)});
+  ASSERT_EQ(find.code, 0);
   QSet<QString> expected;
-  for (const QJsonValue row : QJsonDocument::fromJson(find.readAllStandardOutput()).array())
+  for (const QJsonValue row : QJsonDocument::fromJson(find.out).array())
     expected << u"%1:%2:%3"_qs
                     .arg(uri(copy.path(u"Loja/"_qs + QFileInfo(row[u"path"_qs].toString()).fileName())))
                     .arg(row[u"file_line"_qs].toInt() - 1)
@@ -632,12 +631,11 @@ TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
     QJsonObject params = document(path);
     params.insert(u"options"_qs, QJsonObject{{u"tabSize"_qs, 2}, {u"insertSpaces"_qs, true}});
     const QString formatted = applied(c.text, client.result(u"textDocument/formatting"_qs, params).toArray());
-    QProcess indent;
-    indent.start(
-        QStringLiteral(QUIMBEL_BINARY),
-        {u"indent"_qs, u"--spaces"_qs, u"2"_qs, folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))});
-    ASSERT_TRUE(indent.waitForFinished(60000));
-    EXPECT_EQ(indent.exitCode(), 0);
+    EXPECT_EQ(test::runProgram(QStringLiteral(QUIMBEL_BINARY),
+                               {u"indent"_qs, u"--spaces"_qs, u"2"_qs,
+                                folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))})
+                  .code,
+              0);
     EXPECT_EQ(c.warned ? formatted.toUtf8() : host::encodeAnsi(formatted).value(),
               readBytes(folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))))
         << c.name;
@@ -772,11 +770,10 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   EXPECT_TRUE(
       warnings[0][u"message"_qs].toString().startsWith(editor.path(u"Loja/clsCliente.cls: warning: "_qs)));
 
-  QProcess numindent;
-  numindent.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-  numindent.start(QStringLiteral(QUIMBEL_BINARY), {u"numindent"_qs, tool.path(u"Loja/Loja.vbp"_qs)});
-  ASSERT_TRUE(numindent.waitForFinished(60000));
-  ASSERT_EQ(numindent.exitCode(), 0);
+  ASSERT_EQ(
+      test::runProgram(QStringLiteral(QUIMBEL_BINARY), {u"numindent"_qs, tool.path(u"Loja/Loja.vbp"_qs)})
+          .code,
+      0);
   int changed = 0;
   for (const QString& name : QDir(editor.path(u"Loja"_qs)).entryList(QDir::Files)) {
     const QByteArray bytes = readBytes(editor.path(u"Loja/"_qs + name));
@@ -915,11 +912,8 @@ TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
   environment.insert(u"QUIMBEL_LINE"_qs, u"30"_qs);
   environment.insert(u"QUIMBEL_ACTION"_qs, u"Number lines (module modPrincipal)"_qs);
   const auto run = [&](const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const test::ProgramRun process = test::runProgram(program, arguments, {{}, {}, environment});
+    EXPECT_EQ(process.code, 0) << process.err.toStdString();
   };
   run(nvim, {u"--headless"_qs, u"--clean"_qs, u"-n"_qs, u"-i"_qs, u"NONE"_qs, u"-c"_qs,
              u"luafile " QUIMBEL_SOURCE_DIR "/tests/lsp/nvim_client.lua"_qs});
