@@ -63,6 +63,10 @@ NameResolver::NameResolver(std::vector<ModuleText> modules) : m_modules(std::mov
 
 std::optional<NamePlace> NameResolver::nameAt(int module, int line, qsizetype column) const {
   const ModuleText& text = m_modules[size_t(module)];
+  // A control's name on its Begin line in the form's description.
+  for (const ModuleText::Control& control : text.controls)
+    if (control.line == line && column >= control.column && column <= control.column + control.name.size())
+      return NamePlace{module, line, control.column, control.name.size()};
   if (line < text.firstCodeLine || line >= int(text.lines.size())) return std::nullopt;
   const QStringView lineText = text.lines[size_t(line)];
   Tokenizer tokens(lineText, continuesComment(text.lines, line, text.firstCodeLine));
@@ -79,6 +83,10 @@ std::optional<NamePlace> NameResolver::nameAt(int module, int line, qsizetype co
 std::vector<Meaning> NameResolver::meaningsAt(int module, int line, qsizetype column) const {
   const auto place = nameAt(module, line, column);
   if (!place) return {};
+  const auto& controls = m_modules[size_t(module)].controls;
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].line == line && controls[i].column == place->column)
+      return {{Meaning::Kind::Control, module, int(i)}};
   const QStringView text = m_modules[size_t(module)].lines[size_t(line)];
   const bool afterDot = place->column > 0 && text[place->column - 1] == u'.';
   return resolve(module, line, text, place->column, place->length, afterDot);

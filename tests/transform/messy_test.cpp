@@ -5,7 +5,7 @@
 // procedures, labels, numeric labels and their jumps, Type and Enum blocks, nested blocks and closers
 // without their opener, block statements after a colon, Next with several counters, comments after block
 // keywords, member names like keywords (Attribute among them), an event and a method of one name, git's
-// conflict markers, keywords in any letter case, letters of the ANSI code page.
+// conflict markers, keywords in any letter case, letters of the ANSI code page, blanks at the end of lines.
 #include "messymodule.h"
 #include "modelfixture.h"
 #include "syntax/line.h"

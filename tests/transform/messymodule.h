@@ -56,9 +56,11 @@ class MessyModule {
         return line;
     }
   }
-  // A line of a procedure body, carelessly indented, `deeper` levels below the current one.
+  // A line of a procedure body, carelessly indented (blanks at its end too), `deeper` levels below the
+  // current one.
   void code(const QString& text, int deeper = 0, bool takesNumber = true) {
-    add(indent() + text, m_level < 0 ? kUnknown : m_level + deeper, takesNumber);
+    add(indent() + text + pick({u"", u"", u"", u" ", u"\t", u"  "}),
+        m_level < 0 ? kUnknown : m_level + deeper, takesNumber);
   }
   QString indent() { return pick({u"", u"    ", u"\t", u"  \t", u"        "}); }
   QString mark() { return pick({u" _", u"\t_", u"  _", u" \t_"}); }
