@@ -5,9 +5,9 @@
 // offsets.
 #include "fuzzcommon.h"
 
-#include "host/files/frxfile.h"
-#include "host/files/modulefile.h"
 #include "ide/error.h"
+#include "vbfiles/frxfile.h"
+#include "vbfiles/modulefile.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -7,7 +7,6 @@
 #include "fuzzcommon.h"
 
 #include "host/code/codetext.h"
-#include "host/files/modulefile.h"
 #include "host/model/vbe.h"
 #include "ide/error.h"
 #include "syntax/line.h"
@@ -15,6 +14,7 @@
 #include "transform/indentwalk.h"
 #include "transform/numberwalk.h"
 #include "transform/numindent.h"
+#include "vbfiles/modulefile.h"
 
 #include <QStringList>
 

@@ -4,10 +4,10 @@
 // and values that hold braces themselves are not expanded again.
 #include "fuzzcommon.h"
 
-#include "host/files/ansi.h"
 #include "host/model/vbe.h"
 #include "ide/error.h"
 #include "textins/textinsertion.h"
+#include "vbfiles/ansi.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // written back byte for byte, and every entry the readers list can be asked about without a failure.
 #include "fuzzcommon.h"
 
-#include "host/files/groupfile.h"
-#include "host/files/projectfile.h"
 #include "ide/error.h"
+#include "vbfiles/groupfile.h"
+#include "vbfiles/projectfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = fuzz::bytesOf(data, size);

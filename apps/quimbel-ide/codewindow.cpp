@@ -3,11 +3,11 @@
 
 #include "codebinding.h"
 #include "codeeditor.h"
-#include "host/files/controlevents.h"
 #include "host/model/designer.h"
 #include "host/model/objects.h"
 #include "icons.h"
 #include "qtplatform.h"
+#include "vbfiles/controlevents.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 // control's Execute().
 #pragma once
 
-#include "host/model/commandbars.h"
+#include "host/model/menumodel.h"
 #include "ide/signal.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 // apps/quimbel-ide/icons/NAME.png at 16 pixels and NAME@2x.png at 32), found through one table.
 #pragma once
 
-#include "host/model/commandbars.h"
+#include "host/model/menumodel.h"
 #include "ide/types.h"
 
 #include <QIcon>

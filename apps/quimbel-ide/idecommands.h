@@ -6,7 +6,7 @@
 // file another program changed).
 #pragma once
 
-#include "host/model/commandbars.h"
+#include "host/model/menumodel.h"
 #include "host/model/vbe.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "propertiesview.h"
 
-#include "host/files/controlclasses.h"
-#include "host/files/frxfile.h"
 #include "qtplatform.h"
+#include "vbfiles/controlclasses.h"
+#include "vbfiles/frxfile.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -22,7 +22,7 @@ class VbeImpl;
 
 namespace cli {
 
-/// Exit codes, documented in `quimbel --help` and the README.
+/// Exit codes, documented in `quimbel --help` and docs/command-line.md.
 enum ExitCode : int {
   kSuccess = 0,
   kWouldChange = 1,    // --check found something to change

@@ -7,10 +7,10 @@
 #include "fileio/parallel.h"
 #include "fileio/paths.h"
 #include "find/findfiles.h"
-#include "host/files/groupfile.h"
-#include "host/files/modulefile.h"
-#include "host/files/projectfile.h"
 #include "ide/error.h"
+#include "vbfiles/groupfile.h"
+#include "vbfiles/modulefile.h"
+#include "vbfiles/projectfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 // and the files their groups and projects list that are missing.
 #include "cli.h"
 #include "fileio/paths.h"
-#include "host/files/ansi.h"
-#include "host/files/modulefile.h"
 #include "host/model/vbe.h"
 #include "platform.h"
+#include "vbfiles/ansi.h"
+#include "vbfiles/modulefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,14 +7,14 @@
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
 #include "fileio/paths.h"
-#include "host/files/modulefile.h"
-#include "host/files/sourcelines.h"
 #include "host/model/vbe.h"
 #include "terminalprogress.h"
 #include "transform/indentwalk.h"
 #include "transform/lettercase.h"
 #include "transform/numberwalk.h"
 #include "transform/numindent.h"
+#include "vbfiles/modulefile.h"
+#include "vbfiles/sourcelines.h"
 
 #include <QDir>
 #include <QFile>

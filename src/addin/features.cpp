@@ -15,14 +15,14 @@
 #include "common/settings.h"
 #include "common/strings.h"
 #include "designer/actions.h"
-#include "designer/dialogs.h"
-#include "find/frmfind.h"
+#include "designer/dialogs/dialogs.h"
+#include "find/dialogs/frmfind.h"
+#include "navigation/dialogs/frmorgfav.h"
 #include "navigation/favorites.h"
-#include "navigation/frmorgfav.h"
-#include "newproc/frmnewproc.h"
-#include "projinfo/frmtasks.h"
+#include "newproc/dialogs/frmnewproc.h"
+#include "projinfo/dialogs/frmtasks.h"
 #include "projinfo/projinfos.h"
-#include "transform/dialogs.h"
+#include "transform/dialogs/dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "addin/help.h"
 #include "common/errors.h"
 #include "common/strings.h"
-#include "textins/frmcopybuf.h"
-#include "textins/frmmacros.h"
+#include "textins/dialogs/frmcopybuf.h"
+#include "textins/dialogs/frmmacros.h"
 
 namespace addin {
 

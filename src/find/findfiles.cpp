@@ -4,10 +4,10 @@
 #include "fileio/fileio.h"
 #include "fileio/paths.h"
 #include "host/code/codetext.h"
-#include "host/files/ansi.h"
-#include "host/files/modulefile.h"
 #include "ide/error.h"
 #include "syntax/line.h"
+#include "vbfiles/ansi.h"
+#include "vbfiles/modulefile.h"
 #include "walk/walk.h"
 
 #include <QFile>

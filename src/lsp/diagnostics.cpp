@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/diagnostics.h"
 
-#include "host/files/groupfile.h"
+#include "vbfiles/groupfile.h"
 
 #include <QFileInfo>
 

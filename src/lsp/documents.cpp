@@ -2,8 +2,8 @@
 #include "lsp/documents.h"
 
 #include "fileio/fileio.h"
-#include "host/files/ansi.h"
 #include "ide/error.h"
+#include "vbfiles/ansi.h"
 
 #include <QDir>
 #include <QJsonValue>

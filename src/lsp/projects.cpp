@@ -2,11 +2,11 @@
 #include "lsp/projects.h"
 
 #include "fileio/fileio.h"
-#include "host/files/ansi.h"
-#include "host/files/groupfile.h"
-#include "host/files/modulefile.h"
-#include "host/files/projectfile.h"
 #include "ide/error.h"
+#include "vbfiles/ansi.h"
+#include "vbfiles/groupfile.h"
+#include "vbfiles/modulefile.h"
+#include "vbfiles/projectfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "lsp/rewrite.h"
 
-#include "host/files/ansi.h"
 #include "host/model/vbe.h"
 #include "ide/error.h"
 #include "transform/indentwalk.h"
 #include "transform/lettercase.h"
 #include "transform/numberwalk.h"
 #include "transform/numindent.h"
+#include "vbfiles/ansi.h"
 
 #include <QFileInfo>
 

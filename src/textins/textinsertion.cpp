@@ -3,9 +3,9 @@
 
 #include "common/errors.h"
 #include "common/strings.h"
-#include "host/files/ansi.h"
 #include "syntax/declarations.h"
 #include "textins/texts.h"
+#include "vbfiles/ansi.h"
 
 #include <QLoggingCategory>
 

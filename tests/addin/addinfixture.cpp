@@ -2,7 +2,7 @@
 #include "addinfixture.h"
 
 #include "common/strings.h"
-#include "host/model/commandbars.h"
+#include "host/model/menumodel.h"
 #include "host/model/objects.h"
 
 #include <QDir>

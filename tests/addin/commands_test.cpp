@@ -5,8 +5,8 @@
 #include "addin/texts.h"
 #include "addinfixture.h"
 #include "common/errors.h"
-#include "host/model/commandbars.h"
 #include "host/model/designer.h"
+#include "host/model/menumodel.h"
 #include "host/model/objects.h"
 
 #include <gtest/gtest.h>

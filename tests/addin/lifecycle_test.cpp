@@ -3,7 +3,7 @@
 // headless IDE model.
 #include "addinfixture.h"
 #include "common/strings.h"
-#include "host/model/commandbars.h"
+#include "host/model/menumodel.h"
 
 #include <gtest/gtest.h>
 

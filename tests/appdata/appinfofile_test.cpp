@@ -223,7 +223,7 @@ TEST_F(AppInfoFileTest, SqlCipher4ReadsAndWritesTheFileWithThePinnedSettingsAsOu
   }
   const auto read = run(oracle, QStringList{file()} + pinned + QStringList{select});
   EXPECT_TRUE(read.first == 0 && read.second.endsWith(u"Olá\n"_qs)) << read.second.toStdString();
-  // What the README tells SQLCipher 4's users reads it too; SQLCipher 4's own defaults do not.
+  // What docs/ide.md tells SQLCipher 4's users reads it too; SQLCipher 4's own defaults do not.
   const auto documented = run(oracle, {file(), pinned[0], u"PRAGMA cipher_compatibility = 3"_qs,
                                        u"PRAGMA kdf_iter = 4000"_qs, select});
   EXPECT_TRUE(documented.second.endsWith(u"Olá\n"_qs)) << documented.second.toStdString();

@@ -6,10 +6,10 @@
 #include "fileio/paths.h"
 #include "find/findwalk.h"
 #include "generator.h"
-#include "host/files/ansi.h"
 #include "host/model/vbe.h"
 #include "printers.h"
 #include "testproject.h"
+#include "vbfiles/ansi.h"
 
 #include <gtest/gtest.h>
 
@@ -646,7 +646,7 @@ TEST(Git, AfterRenormalizingAResetNumbersTheWorkingTreeFromTheEditorConfig) {
   repository.commitAll();
   repository.git({u"config"_qs, u"filter.vbnumbers.process"_qs, u"quimbel filter process"_qs});
   writeBytes(repository.copy.path(u".gitattributes"_qs), "*.bas filter=vbnumbers -text\n");
-  // As the README says: renormalize, commit, then check the files out again.
+  // As docs/git-and-ci.md says: renormalize, commit, then check the files out again.
   for (const QString& command :
        {u"add .gitattributes"_qs, u"add --renormalize ."_qs, u"commit -qm sem-numeros"_qs,
         u"rm --cached -r -q ."_qs, u"reset -q --hard"_qs})

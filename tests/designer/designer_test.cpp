@@ -4,8 +4,8 @@
 // and property defaults dialogs offscreen.
 #include "common/errors.h"
 #include "designer/actions.h"
-#include "designer/frmoptions.h"
-#include "designer/frmprops.h"
+#include "designer/dialogs/frmoptions.h"
+#include "designer/dialogs/frmprops.h"
 #include "designer/values.h"
 #include "host/model/vbe.h"
 #include "host/platform/headlessui.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the Windows-1252 conversion: every byte survives a round trip, the mapping agrees with ICU's
 // code page, and characters without a byte are refused with their position.
-#include "host/files/ansi.h"
+#include "vbfiles/ansi.h"
 
 #include <gtest/gtest.h>
 

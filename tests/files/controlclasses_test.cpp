@@ -2,9 +2,9 @@
 // Tests of the intrinsic control tables and the value conversions: how classes and properties are looked
 // up, that every table entry is consistent with its type, how value texts read and are written, and how
 // assigned values convert.
-#include "host/files/controlclasses.h"
+#include "vbfiles/controlclasses.h"
 
-#include "host/files/formdescription.h"
+#include "vbfiles/formdescription.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Tests of form descriptions: the tree read from a realistic form, values as written, edits that change
 // only the lines they touch and write new lines in the IDE's layout, moves of control blocks, deep copies,
 // and every malformed-input error with its line number.
-#include "host/files/formdescription.h"
+#include "vbfiles/formdescription.h"
 
 #include "testtext.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the binary file beside a form: references as the IDE writes them, the records of texts, lists and
 // pictures built here byte by byte, records cut short, and rebuilding the file when one value changes.
-#include "host/files/frxfile.h"
+#include "vbfiles/frxfile.h"
 
 #include "testtext.h"
 

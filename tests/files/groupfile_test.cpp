@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of project group files: byte-identical writing, the project list and its startup project, adding and
 // removing projects, and the errors for files that are not groups.
-#include "host/files/groupfile.h"
+#include "vbfiles/groupfile.h"
 
 #include "testtext.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of module files: how standard modules, classes and forms split into header, code and hidden member
 // attributes; byte-identical writing; renaming; header attributes; and the errors for malformed headers.
-#include "host/files/modulefile.h"
+#include "vbfiles/modulefile.h"
 
 #include "testtext.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of project files: byte-identical writing, keys and values, the component entries and references with
 // their edits, [Section] parts, malformed lines, and the conversion of written paths to local paths.
-#include "host/files/projectfile.h"
+#include "vbfiles/projectfile.h"
 
 #include "testtext.h"
 

@@ -2,7 +2,7 @@
 // Tests of splitting a file into lines and joining them back: every kind of line end is kept per line,
 // binary content and overlong lines are refused with the file and line named, and any text survives a
 // read and a write byte for byte.
-#include "host/files/sourcelines.h"
+#include "vbfiles/sourcelines.h"
 
 #include "testtext.h"
 

@@ -3,7 +3,7 @@
 // and turned into what the IDE writes (Windows-1252, CRLF), and a check that an action throws ide::Error.
 #pragma once
 
-#include "host/files/ansi.h"
+#include "vbfiles/ansi.h"
 
 #include "ide/error.h"
 

@@ -2,7 +2,7 @@
 // The extended find over a headless IDE: the rows a search lists, its scopes, the removal of rows, the way
 // to an occurrence, and the window on the offscreen platform (stop, close, wildcards, failures).
 #include "common/strings.h"
-#include "find/frmfind.h"
+#include "find/dialogs/frmfind.h"
 #include "find/navigate.h"
 #include "host/platform/headlessui.h"
 #include "host/platform/manualloop.h"

@@ -4,11 +4,11 @@
 #include "find/findfiles.h"
 #include "find/findwalk.h"
 #include "generator.h"
-#include "host/files/ansi.h"
 #include "host/model/vbe.h"
 #include "ide/error.h"
 #include "printers.h"
 #include "testproject.h"
+#include "vbfiles/ansi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The faults VB's compiler finds in code the add-in writes, read from the module as the IDE model holds it.
-#include "host/files/controlevents.h"
 #include "ide/vbide.h"
 #include "testproject.h"
+#include "vbfiles/controlevents.h"
 
 #include <QHash>
 #include <QRegularExpression>

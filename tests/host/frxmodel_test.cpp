@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Values kept in a form's binary file, through the object model: read as texts, lists and pictures, written
 // back as the IDE writes them, and every byte that no change touches kept as it was.
-#include "host/files/ansi.h"
 #include "host/model/designer.h"
 #include "host/model/vbe.h"
 #include "testproject.h"
+#include "vbfiles/ansi.h"
 
 #include "printers.h"
 

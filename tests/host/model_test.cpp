@@ -2,14 +2,14 @@
 // The IDE model through the object-model interface: opening and saving without damage, projects and
 // components, events, windows and panes, form designers, command bars, the IDE mode and add-ins.
 #include "generator.h"
-#include "host/files/ansi.h"
 #include "host/model/addins.h"
-#include "host/model/commandbars.h"
 #include "host/model/designer.h"
+#include "host/model/menumodel.h"
 #include "host/model/vbe.h"
 #include "host/platform/headlessui.h"
 #include "host/platform/manualloop.h"
 #include "testproject.h"
+#include "vbfiles/ansi.h"
 
 #include "printers.h"
 

@@ -4,7 +4,7 @@
 #include "codebinding.h"
 #include "codewindow.h"
 #include "host/model/addins.h"
-#include "host/model/commandbars.h"
+#include "host/model/menumodel.h"
 #include "idefixture.h"
 #include "scriptrunner.h"
 #include "windowmanager.h"

@@ -1,6 +1,8 @@
 # Fails when a source of a library or program includes a header of a library it does not link (directly,
-# or through the public links of what it links), or a header no library lists. The link lists in the
-# CMakeLists are the rule; README.md's map says it in words.
+# or through the public links of what it links), or a header no library lists; when a target lists a file
+# outside its folder or inside the folder of another target below it; and when a source file under src/
+# or apps/ belongs to no target. The link lists in the CMakeLists are the rule; CONTRIBUTING.md's map says
+# it in words.
 # Run as: cmake -DSOURCE=<dir> -DLAYERS=<build>/tests/layering/layers.cmake -P checklayers.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${LAYERS}")
@@ -15,6 +17,36 @@ endforeach()
 
 set(failures "")
 set(checked 0)
+
+# A folder is a library: each target's files lie in its folder, and not in a deeper folder of another.
+set(listed "")
+foreach(target IN LISTS layer_targets)
+  foreach(file IN LISTS layer_${target}_files)
+    list(APPEND listed "${file}")
+    file(RELATIVE_PATH shown "${SOURCE}" "${file}")
+    cmake_path(IS_PREFIX layer_${target}_dir "${file}" inside)
+    if(NOT inside)
+      string(APPEND failures "${shown}: listed by ${target}, outside its folder\n")
+      continue()
+    endif()
+    foreach(other IN LISTS layer_targets)
+      string(LENGTH "${layer_${other}_dir}" deeper)
+      string(LENGTH "${layer_${target}_dir}" own)
+      cmake_path(IS_PREFIX layer_${other}_dir "${file}" theirs)
+      if(theirs AND deeper GREATER own)
+        string(APPEND failures "${shown}: listed by ${target}, in the folder of ${other}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+file(GLOB_RECURSE on_disk "${SOURCE}/src/*.cpp" "${SOURCE}/src/*.h" "${SOURCE}/apps/*.cpp" "${SOURCE}/apps/*.h")
+foreach(file IN LISTS on_disk)
+  # Built for Windows only, by the cross build.
+  if(NOT file IN_LIST listed AND NOT file MATCHES "_windows\\.cpp$")
+    file(RELATIVE_PATH shown "${SOURCE}" "${file}")
+    string(APPEND failures "${shown}: belongs to no target\n")
+  endif()
+endforeach()
 foreach(target IN LISTS layer_targets)
   # What the target may use: itself, what it links, and what those pass on, transitively.
   set(visible ${target} ${layer_${target}_links})

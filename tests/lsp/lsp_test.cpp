@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The language server: the protocol's life cycle and each request in-process on a copy of the example
 // group, and Neovim as a real client whose written file must hold what the command-line tool writes.
-#include "host/files/ansi.h"
 #include "lsp/edits.h"
 #include "lsp/server.h"
 #include "printers.h"
 #include "runprogram.h"
 #include "testproject.h"
+#include "vbfiles/ansi.h"
 
 #include <gtest/gtest.h>
 

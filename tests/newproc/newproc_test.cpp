@@ -2,7 +2,7 @@
 // The new-procedure wizard over a saved project (Windows-1252 files with CR LF line ends, named in another
 // letter case than the project says): its rules and what it writes as the IDE reads it back, then its dialog
 // on the offscreen platform, down to the failures that must leave the user's code as it was.
-#include "newproc/frmnewproc.h"
+#include "newproc/dialogs/frmnewproc.h"
 #include "newproc/procgen.h"
 #include "newproc/procwriter.h"
 

@@ -7,8 +7,8 @@
 #include "host/model/vbe.h"
 #include "host/platform/headlessui.h"
 #include "printers.h"
-#include "textins/frmcopybuf.h"
-#include "textins/frmmacros.h"
+#include "textins/dialogs/frmcopybuf.h"
+#include "textins/dialogs/frmmacros.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // The numbering and indentation dialogs on the offscreen platform over a headless IDE: captions,
 // settings, the numbers-only boxes, validation, runs by both routes, the wait before closing, cancelling
 // and the failure messages.
-#include "transform/dialogs.h"
+#include "transform/dialogs/dialogs.h"
 #include "common/settings.h"
 #include "common/strings.h"
 #include "host/platform/headlessui.h"
 #include "host/platform/manualloop.h"
 #include "modelfixture.h"
 #include "testproject.h"
-#include "transform/frmindenter.h"
-#include "transform/frmlinnumbers.h"
+#include "transform/dialogs/frmindenter.h"
+#include "transform/dialogs/frmlinnumbers.h"
 
 #include "printers.h"
 

@@ -4,9 +4,9 @@
 // modules written as real VB6 code is; standard input and output, the git filter's protocol and the
 // language server's keep every byte; paths as VB6 and Windows users write them; and what Windows refuses
 // (a file another process holds open, a read-only file) leaves every file as it was.
-#include "host/files/ansi.h"
 #include "messymodule.h"
 #include "testproject.h"
+#include "vbfiles/ansi.h"
 
 #include <gtest/gtest.h>
 

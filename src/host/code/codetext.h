@@ -20,12 +20,12 @@
 // Numbers are 1-based; failures throw ide::Error with the IDE's numbers.
 #pragma once
 
-#include "host/files/modulefile.h"
-#include "host/files/sourcelines.h"
 #include "ide/types.h"
 #include "ide/vbide.h"
 #include "syntax/declarations.h"
 #include "syntax/line.h"
+#include "vbfiles/modulefile.h"
+#include "vbfiles/sourcelines.h"
 
 #include <QString>
 #include <QStringView>

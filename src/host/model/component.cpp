@@ -3,13 +3,13 @@
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
 #include "fileio/paths.h"
-#include "host/files/ansi.h"
-#include "host/files/frxfile.h"
-#include "host/files/projectfile.h"
 #include "host/model/designer.h"
 #include "host/model/events.h"
 #include "host/model/objects.h"
 #include "host/model/vbe.h"
+#include "vbfiles/ansi.h"
+#include "vbfiles/frxfile.h"
+#include "vbfiles/projectfile.h"
 
 #include <QDir>
 #include <QFile>

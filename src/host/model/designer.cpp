@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "host/model/designer.h"
 
-#include "host/files/controlclasses.h"
-#include "host/files/vbliteral.h"
 #include "host/model/objects.h"
 #include "host/model/vbe.h"
+#include "vbfiles/controlclasses.h"
+#include "vbfiles/vbliteral.h"
 
 #include <QStringList>
 

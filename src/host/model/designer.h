@@ -5,10 +5,10 @@
 // while it stays on the form; renaming, re-indexing, adding and removing fire the control events.
 #pragma once
 
-#include "host/files/controlclasses.h"
-#include "host/files/formdescription.h"
-#include "host/files/frxfile.h"
 #include "ide/vbide.h"
+#include "vbfiles/controlclasses.h"
+#include "vbfiles/formdescription.h"
+#include "vbfiles/frxfile.h"
 
 #include <QString>
 

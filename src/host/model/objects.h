@@ -8,9 +8,9 @@
 
 #include "fileio/fileio.h"
 #include "host/code/codetext.h"
-#include "host/files/modulefile.h"
-#include "host/files/projectfile.h"
 #include "ide/vbide.h"
+#include "vbfiles/modulefile.h"
+#include "vbfiles/projectfile.h"
 
 #include <QString>
 

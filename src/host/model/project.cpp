@@ -3,9 +3,9 @@
 #include "fileio/fileio.h"
 #include "fileio/parallel.h"
 #include "fileio/paths.h"
-#include "host/files/modulefile.h"
 #include "host/model/objects.h"
 #include "host/model/vbe.h"
+#include "vbfiles/modulefile.h"
 
 #include <QDir>
 #include <QFileInfo>

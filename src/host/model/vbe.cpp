@@ -3,15 +3,15 @@
 
 #include "fileio/fileio.h"
 #include "fileio/paths.h"
-#include "host/files/groupfile.h"
-#include "host/files/projectfile.h"
-#include "host/files/sourcelines.h"
 #include "host/model/addins.h"
-#include "host/model/commandbars.h"
 #include "host/model/designer.h"
 #include "host/model/events.h"
+#include "host/model/menumodel.h"
 #include "host/platform/headlessui.h"
 #include "host/platform/manualloop.h"
+#include "vbfiles/groupfile.h"
+#include "vbfiles/projectfile.h"
+#include "vbfiles/sourcelines.h"
 
 #include <QDir>
 #include <QFileInfo>

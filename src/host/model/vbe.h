@@ -5,7 +5,7 @@
 #pragma once
 
 #include "host/model/objects.h"
-#include "host/platform/platform.h"
+#include "host/platform/hostplatform.h"
 
 #include <QString>
 
