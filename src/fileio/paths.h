@@ -53,6 +53,10 @@ std::vector<FolderEntry> listFolder(const QString& folder);
 /// The absolute path without links, "." or ".." (its absolute path when it does not exist).
 QString canonicalPath(const QString& path);
 
+/// `path` (absolute, clean, with forward slashes) with each name spelt as on disk where it exists. Windows
+/// finds a file whatever the letter case of its path; elsewhere `path` as it is.
+QString diskSpelling(const QString& path);
+
 /// `path` made absolute from the current folder and without "." or "..", spelled as given: QFileInfo
 /// makes a name that is not UTF-8 absolute through its own encoding, which loses its bytes.
 QString absolutePath(const QString& path);

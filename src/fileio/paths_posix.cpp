@@ -52,6 +52,10 @@ std::vector<FolderEntry> listFolder(const QString& folder) {
   return entries;
 }
 
+QString diskSpelling(const QString& path) {
+  return path;
+}
+
 QString canonicalPath(const QString& path) {
   char resolved[PATH_MAX];
   if (::realpath(encodePath(path).constData(), resolved)) return decodePath(resolved);

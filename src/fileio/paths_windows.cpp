@@ -53,6 +53,32 @@ std::vector<FolderEntry> listFolder(const QString& folder) {
   return entries;
 }
 
+QString diskSpelling(const QString& path) {
+  // The root stays as written: a drive ("C:/") or a share ("//server/share/").
+  const qsizetype rootEnd = path.startsWith(QLatin1StringView("//"))
+                                ? path.indexOf(u'/', path.indexOf(u'/', 2) + 1)
+                                : path.indexOf(u'/');
+  if (rootEnd < 0) return path;
+  QString current = path.left(rootEnd + 1);
+  for (const QString& step : path.mid(rootEnd + 1).split(u'/', Qt::SkipEmptyParts)) {
+    if (!current.endsWith(u'/')) current += u'/';
+    // Asked for by name, not by pattern: FindFirstFileW gives the entry's own spelling. A name with a
+    // wildcard names no file on Windows and stays as written.
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = step.contains(u'*') || step.contains(u'?')
+                              ? INVALID_HANDLE_VALUE
+                              : ::FindFirstFileW(win32::longPath(current + step).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+      current += step;
+      continue;
+    }
+    ::FindClose(search);
+    const QString name = QString::fromWCharArray(found.cFileName);
+    current += name.compare(step, Qt::CaseInsensitive) == 0 ? name : step;
+  }
+  return current;
+}
+
 QString canonicalPath(const QString& path) {
   const QString canonical = QFileInfo(path).canonicalFilePath();
   return canonical.isEmpty() ? absolutePath(path) : canonical;
