@@ -8,6 +8,7 @@
 #include "generator.h"
 #include "host/model/vbe.h"
 #include "printers.h"
+#include "runprogram.h"
 #include "testproject.h"
 #include "vbfiles/ansi.h"
 
@@ -19,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,22 +51,15 @@ class Tool {
   /// Runs another program with the tool's environment (the built tool first on its path).
   Result runProgram(const QString& program, const QStringList& arguments, const QString& directory = {},
                     const QByteArray& input = {}) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, m_home.filePath(u"config"_qs));
     environment.insert(u"QUIMBEL_DATA_DIR"_qs, m_home.filePath(u"data"_qs));
     environment.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
     environment.insert(u"PATH"_qs,
                        QFileInfo(QUIMBEL_BINARY).absolutePath() + u':' + environment.value(u"PATH"_qs));
-    process.setProcessEnvironment(environment);
-    if (!directory.isEmpty()) process.setWorkingDirectory(directory);
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(120000));
-    const QByteArray out = process.readAllStandardOutput();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(out),
-            QString::fromUtf8(process.readAllStandardError()), out};
+    const test::ProgramRun run = test::runProgram(program, arguments, {directory, input, environment});
+    EXPECT_FALSE(run.timedOut) << program.toStdString() << " did not end";
+    return {run.code, QString::fromUtf8(run.out), QString::fromUtf8(run.err), run.out};
   }
 
   /// Runs the tool through the shell with these arguments, as users type them.

@@ -3,6 +3,7 @@
 // offscreen platform), on a copy of the example group. The session opens the group, is refused a broken
 // project, adds and types a module, uses the add-in's toolbar and popup menu (numbering, indentation, the
 // extended find) when the add-in is built, and saves; the test then reads the files.
+#include "runprogram.h"
 #include "testproject.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,11 @@ Session runIde(const QString& script, const QProcessEnvironment& extra, const QS
     environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     session.platform = u"offscreen"_qs;
   }
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(program, arguments);
-  if (!process.waitForFinished(180000)) {
-    process.kill();
-    process.waitForFinished();
-  }
-  session.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  session.out = QString::fromUtf8(process.readAllStandardOutput());
-  session.err = QString::fromUtf8(process.readAllStandardError());
+  const test::ProgramRun run = test::runProgram(program, arguments, {{}, {}, environment, 180000});
+  EXPECT_FALSE(run.timedOut) << "quimbel-ide did not end";
+  session.exitCode = run.code;
+  session.out = QString::fromUtf8(run.out);
+  session.err = QString::fromUtf8(run.err);
   return session;
 }
 

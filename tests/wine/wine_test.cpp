@@ -5,6 +5,7 @@
 // language server's keep every byte; paths as VB6 and Windows users write them; and what Windows refuses
 // (a file another process holds open, a read-only file) leaves every file as it was.
 #include "messymodule.h"
+#include "runprogram.h"
 #include "testproject.h"
 #include "vbfiles/ansi.h"
 
@@ -63,26 +64,19 @@ void addWineEnvironment(QProcessEnvironment& environment) {
 /// Runs one build of the tool in `directory` with the personal settings of `config` (none).
 Outcome runTool(Build build, const QStringList& arguments, const QString& directory, const QString& config,
                 const QByteArray& input = {}) {
-  QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QUIMBEL_CONFIG_DIR"), config);
   environment.insert(QStringLiteral("QUIMBEL_DATA_DIR"), config);
   environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
   addWineEnvironment(environment);
-  process.setProcessEnvironment(environment);
-  process.setWorkingDirectory(directory);
-  if (build == Build::Linux)
-    process.start(QStringLiteral(QUIMBEL_BINARY), arguments);
-  else
-    process.start(QStringLiteral(QUIMBEL_WINE), QStringList{QStringLiteral(QUIMBEL_WINDOWS_EXE)} + arguments);
-  process.write(input);
-  process.closeWriteChannel();
-  EXPECT_TRUE(process.waitForFinished(180000));
-  Outcome run;
-  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
+  const test::RunOptions options{directory, input, environment, 180000};
+  const test::ProgramRun run =
+      build == Build::Linux
+          ? test::runProgram(QStringLiteral(QUIMBEL_BINARY), arguments, options)
+          : test::runProgram(QStringLiteral(QUIMBEL_WINE),
+                             QStringList{QStringLiteral(QUIMBEL_WINDOWS_EXE)} + arguments, options);
+  EXPECT_FALSE(run.timedOut) << arguments.join(u' ').toStdString() << ": did not end";
+  return {run.code, run.out, run.err};
 }
 
 /// A module written as real VB6 code is, from the generator the transform tests check the walks with.
