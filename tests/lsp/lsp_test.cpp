@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -666,28 +667,30 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
     const char* code;
     const char* symbols;     // name:kind@column of the name, in order
     const char* imbalances;  // line:message start, in order
+    const char* folds;       // first-last line, by first line
   };
   const Case cases[] = {
-      {"Sub A()\nIf x Then y = 1 Else y = 2\nIf x Then ' block\nEnd If\nEnd Sub", "A:12@4", ""},
+      {"Sub A()\nIf x Then y = 1 Else y = 2\nIf x Then ' block\nEnd If\nEnd Sub", "A:12@4", "", "0-3 2-2"},
       {"Sub A()\n10 If x Then\n20 End If\nFor i = 1 To 2\nFor j = 1 To 2\nNext j, i ' a, b\nEnd Sub",
-       "A:12@4", ""},
-      {"Sub A()\nIf x And _\n  y Then\nEnd Sub", "A:12@4", "1:If is never closed"},
+       "A:12@4", "", "0-5 1-1 3-4 4-4"},
+      {"Sub A()\nIf x And _\n  y Then\nEnd Sub", "A:12@4", "1:If is never closed", "0-2"},
       {"Sub A()\nFor i = 1 To 2: Next\nDo: x = 1\nIf a Then\nFor j = 1 To 2: i = i + 1\nnext: end if\n"
        "Loop: Debug.Print x\nEnd Sub",
-       "A:12@4", ""},
-      {"Sub A()\nDo: x = 1\nEnd Sub", "A:12@4", "1:Do is never closed"},
+       "A:12@4", "", "0-6 2-5 3-4 4-4"},
+      {"Sub A()\nDo: x = 1\nEnd Sub", "A:12@4", "1:Do is never closed", "0-1"},
       {"Public Event Connect()\nPublic Function Run() As Variant: End Function\n' nota\nPublic Sub "
        "Connect()\n"
        "End Sub",
-       "Connect:24@13 Run:12@16 Connect:12@11", ""},
-      {"Sub A()\nWith x\nEnd If\nEnd With\nEnd Sub", "A:12@4", "2:End If closes no block"},
-      {"#If W Then\nSub A(x As Long)\n#Else\nSub A(x As Integer)\n#End If\nx = 1\nEnd Sub", "A:12@4", ""},
+       "Connect:24@13 Run:12@16 Connect:12@11", "", "3-3"},
+      {"Sub A()\nWith x\nEnd If\nEnd With\nEnd Sub", "A:12@4", "2:End If closes no block", "0-3 1-2"},
+      {"#If W Then\nSub A(x As Long)\n#Else\nSub A(x As Integer)\n#End If\nx = 1\nEnd Sub", "A:12@4", "",
+       "0-3 1-5"},
       {"Sub A()\nx = 1\nFunction B()\nEnd Function\n#If W Then", "A:12@4 B:12@9",
-       "0:A has no End|4:#If is never closed"},
+       "0:A has no End|4:#If is never closed", "0-0 2-2"},
       {"Private Type T\n  a As Long\nEnd Type\nPublic Const K = 1, L = 2\nDim D As Long\nProperty Get "
        "Pub()\nEnd Property",
-       "T:23@13 K:14@13 L:14@20 D:13@4 Pub:7@13", ""},
-      {"Public Enum E\n  One\nSub A()\nEnd Sub", "A:12@4", "0:Enum is never closed"},
+       "T:23@13 K:14@13 L:14@20 D:13@4 Pub:7@13", "", "0-1 5-5"},
+      {"Public Enum E\n  One\nSub A()\nEnd Sub", "A:12@4", "0:Enum is never closed", "2-2"},
   };
   for (const Case& c : cases) {
     const QString code = QString::fromLatin1(c.code);
@@ -704,8 +707,14 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
     ASSERT_EQ(imbalances.size(), expected.size()) << c.code << "\n" << imbalances.join(u'\n').toStdString();
     for (qsizetype i = 0; i < expected.size(); ++i)
       EXPECT_TRUE(imbalances[i].startsWith(expected[i])) << imbalances[i].toStdString();
+    std::vector<std::pair<int, int>> folds;
     for (const lsp::Fold& fold : outline.folds)
-      EXPECT_TRUE(fold.startLine <= fold.endLine && fold.endLine < index.count()) << c.code;
+      folds.emplace_back(fold.startLine, fold.endLine);
+    std::sort(folds.begin(), folds.end());
+    QStringList shown;
+    for (const auto& [first, last] : folds)
+      shown << u"%1-%2"_qs.arg(first).arg(last);
+    EXPECT_EQ(shown.join(u' '), QLatin1StringView(c.folds)) << c.code;
   }
 }
 
