@@ -15,3 +15,5 @@ if command -v npm >/dev/null 2>&1; then
 fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel 2
+# The readers of users' files and the code engine again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+scripts/test-sanitized.sh
