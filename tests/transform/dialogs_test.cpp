@@ -11,6 +11,7 @@
 #include "testproject.h"
 #include "transform/dialogs/frmindenter.h"
 #include "transform/dialogs/frmlinnumbers.h"
+#include "transform/texts.h"
 
 #include "printers.h"
 
@@ -69,6 +70,14 @@ QString text(int id) {
   return common::LoadResString(id);
 }
 
+/// The texts of these numbers in the string table, the title's after "Quimbel - ".
+QStringList texts(int title, std::initializer_list<int> ids) {
+  QStringList all{u"Quimbel - "_qs + text(title)};
+  for (const int id : ids)
+    all << text(id);
+  return all;
+}
+
 void showActive(QWidget& widget) {
   widget.show();
   QApplication::setActiveWindow(&widget);
@@ -101,10 +110,10 @@ TEST(LineNumberingDialog, OpensWithItsCaptionsTheStoredNumbersAndTheProcedureSco
       QStringList({dialog.windowTitle(), dialog.cmdAdd()->text(), dialog.cmdRemove()->text(),
                    dialog.cmdCancel()->text(), dialog.frOptions()->title(), dialog.lblStartNum()->text(),
                    dialog.lblInterval()->text(), dialog.opNumbers(0)->text(), dialog.opNumbers(1)->text(),
-                   dialog.opNumbers(2)->text()})
-          .join(u'|'),
-      u"Quimbel - Numerar Linhas|&Adicionar|&Remover|&Fechar|A&dicionar ou remover números de linha "
-      u"para:|&Número Inicial:|Inter&valo:|&Projeto|&Módulo|Pr&ocedimento"_qs);
+                   dialog.opNumbers(2)->text()}),
+      texts(kNumbersCaption,
+            {kAddNumbersButton, kRemoveNumbersButton, kNumbersClose, kNumbersFrame, kStartNumberLabel,
+             kIntervalLabel, kNumberScopeFirst, kNumberScopeFirst + 1, kNumberScopeFirst + 2}));
   EXPECT_TRUE(dialog.opNumbers(2)->isChecked());
   EXPECT_EQ(dialog.txtInitial()->text(), u"10000"_qs);
   EXPECT_EQ(dialog.txtInterval()->text(), u"5"_qs);
@@ -196,7 +205,7 @@ TEST(LineNumberingDialog, NumbersTheCurrentProcedureThenClosesASecondLater) {
   EXPECT_EQ(dialog.ProgBar()->value(), dialog.ProgBar()->maximum());
   EXPECT_FALSE(dialog.cmdAdd()->isEnabled());
   EXPECT_FALSE(dialog.cmdRemove()->isEnabled());
-  EXPECT_EQ(dialog.cmdCancel()->text(), u"&Cancelar"_qs);
+  EXPECT_EQ(dialog.cmdCancel()->text(), text(kNumbersCancel));
   EXPECT_EQ(scene.ui().cursor(), ide::Cursor::ArrowHourglass);
   scene.loop().advance(999);
   EXPECT_TRUE(dialog.isVisible());
@@ -204,7 +213,7 @@ TEST(LineNumberingDialog, NumbersTheCurrentProcedureThenClosesASecondLater) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(dialog.ProgBar()->isHidden());
   EXPECT_TRUE(dialog.cmdAdd()->isEnabled());
-  EXPECT_EQ(dialog.cmdCancel()->text(), u"&Fechar"_qs);
+  EXPECT_EQ(dialog.cmdCancel()->text(), text(kNumbersClose));
   EXPECT_EQ(scene.ui().cursor(), ide::Cursor::Default);
   EXPECT_TRUE(scene.boxes().empty());
 }
@@ -267,23 +276,6 @@ TEST(LineNumberingDialog, AWalkFailureShowsTheMessageOfTheScopeWithItsModuleAndL
                             text(5123) + u"\n\nMódulo %1, linha 4. (erro 6)"_qs.arg(scene.first->Name()))});
 }
 
-TEST(LineNumberingDialog, CancelDuringARunEndsTheWalkAndClosesTheDialogAtOnce) {
-  Scene scene;
-  frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
-  dialog.show();
-  dialog.opNumbers(0)->setChecked(true);
-  // The user clicks Cancel when the bar first moves: the first module's only member is done.
-  QObject::connect(dialog.ProgBar(), &QProgressBar::valueChanged, &dialog, [&](int value) {
-    if (value == 1) dialog.cmdCancel()->click();
-  });
-  dialog.cmdAdd()->click();
-  EXPECT_EQ(linesOf(*scene.first)[2], u"10000 If x Then"_qs);
-  EXPECT_EQ(linesOf(*scene.second), kSecond);
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_TRUE(dialog.ProgBar()->isHidden());
-  EXPECT_FALSE(scene.loop().activeTimers());
-}
-
 TEST(LineNumberingDialog, ACancelOrACloseAsTheRunStartsStopsEitherRoute) {
   for (const bool oneCommand : {true, false}) {
     Scene scene(oneCommand);
@@ -323,14 +315,13 @@ TEST(LineNumberingDialog, RemembersTheNumbersItClosesWithOrRunsWith) {
 TEST(IndentationDialog, OpensWithItsCaptionsAndTheStoredUnit) {
   Scene scene;
   frmIndenter dialog(scene.ide.vbe, scene.settings, scene.options);
-  EXPECT_EQ(
-      QStringList({dialog.windowTitle(), dialog.cmdCancel()->text(), dialog.cmdIndent()->text(),
-                   dialog.frIndent()->title(), dialog.frUse()->title(), dialog.opIndent(0)->text(),
-                   dialog.opIndent(1)->text(), dialog.opIndent(2)->text(), dialog.opSpaces(0)->text(),
-                   dialog.opSpaces(1)->text()})
-          .join(u'|'),
-      u"Quimbel - Indentar Código|&Fechar|&Indentar|In&dentar|&Usar|&Projeto|&Módulo|Pr&ocedimento|&Tabs|"
-      u"E&spaços"_qs);
+  EXPECT_EQ(QStringList({dialog.windowTitle(), dialog.cmdCancel()->text(), dialog.cmdIndent()->text(),
+                         dialog.frIndent()->title(), dialog.frUse()->title(), dialog.opIndent(0)->text(),
+                         dialog.opIndent(1)->text(), dialog.opIndent(2)->text(), dialog.opSpaces(0)->text(),
+                         dialog.opSpaces(1)->text()}),
+            texts(kIndenterCaption,
+                  {kIndenterClose, kIndentButton, kIndentFrame, kUseFrame, kIndentScopeFirst,
+                   kIndentScopeFirst + 1, kIndentScopeFirst + 2, kIndentCharsFirst, kIndentCharsFirst + 1}));
   EXPECT_TRUE(dialog.opIndent(2)->isChecked());
   EXPECT_TRUE(dialog.opSpaces(0)->isChecked());
   EXPECT_EQ(dialog.txtSpaces()->text(), u"3"_qs);
@@ -418,24 +409,6 @@ TEST(IndentationDialog, WithTheOneCommandOptionNumbersFrom10000InStepsOf5) {
                                                 u"10005       y = 1"_qs, u"10010    End If"_qs, kFirst[5]}));
 }
 
-TEST(IndentationDialog, CancelDuringARunEndsTheWalkAndTheDialog) {
-  Scene scene;
-  frmIndenter dialog(scene.ide.vbe, scene.settings, scene.options);
-  dialog.show();
-  dialog.opIndent(0)->setChecked(true);
-  QString caption;
-  QObject::connect(dialog.ProgBar(), &QProgressBar::valueChanged, &dialog, [&](int value) {
-    if (value == 0 || !caption.isEmpty()) return;
-    dialog.cmdCancel()->click();
-    caption = dialog.cmdCancel()->text();
-  });
-  dialog.cmdIndent()->click();
-  EXPECT_EQ(caption, u"&Fechar"_qs);
-  EXPECT_EQ(linesOf(*scene.first)[2], u"\tIf x Then"_qs);
-  EXPECT_EQ(linesOf(*scene.second), kSecond);
-  EXPECT_FALSE(dialog.isVisible());
-}
-
 TEST(IndentationDialog, AFailedRunShowsItsMessageAndStaysOpen) {
   Scene scene;
   scene.ide.vbe->selectComponent(nullptr);
@@ -446,7 +419,38 @@ TEST(IndentationDialog, AFailedRunShowsItsMessageAndStaysOpen) {
   EXPECT_EQ(scene.boxes(), QStringList{box(ide::mb::Information, text(5126))});
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(dialog.cmdIndent()->isEnabled());
-  EXPECT_EQ(dialog.cmdCancel()->text(), u"&Fechar"_qs);
+  EXPECT_EQ(dialog.cmdCancel()->text(), text(kIndenterClose));
+}
+
+/// Runs the dialog over the project and clicks Cancel when the bar first moves (the first module's only
+/// member done): the first module's third line, the second module, and the Cancel caption after the click.
+template <class Dialog>
+std::tuple<QString, QStringList, QString> cancelledWhenTheBarMoves(Scene& scene,
+                                                                   QPushButton* (Dialog::*run)() const,
+                                                                   QRadioButton* (Dialog::*scope)(int)
+                                                                       const) {
+  Dialog dialog(scene.ide.vbe, scene.settings, scene.options);
+  dialog.show();
+  (dialog.*scope)(0)->setChecked(true);
+  QString caption;
+  QObject::connect(dialog.ProgBar(), &QProgressBar::valueChanged, &dialog, [&](int value) {
+    if (value == 0 || !caption.isEmpty()) return;
+    dialog.cmdCancel()->click();
+    caption = dialog.cmdCancel()->text();
+  });
+  (dialog.*run)()->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(dialog.ProgBar()->isHidden());
+  EXPECT_FALSE(scene.loop().activeTimers());
+  return {linesOf(*scene.first)[2], linesOf(*scene.second), caption};
+}
+
+TEST(BothDialogs, CancelDuringARunEndsTheWalkAndClosesTheDialogAtOnce) {
+  Scene numbering, indenting;
+  EXPECT_EQ(cancelledWhenTheBarMoves(numbering, &frmLinNumbers::cmdAdd, &frmLinNumbers::opNumbers),
+            std::tuple(u"10000 If x Then"_qs, kSecond, text(kNumbersCancel)));
+  EXPECT_EQ(cancelledWhenTheBarMoves(indenting, &frmIndenter::cmdIndent, &frmIndenter::opIndent),
+            std::tuple(u"\tIf x Then"_qs, kSecond, text(kIndenterClose)));
 }
 
 // Numbering passes a related document over quietly; indenting it is a module walk that fails.
@@ -459,7 +463,7 @@ TEST(BothDialogs, ARelatedDocumentAsTheModuleChangesNothing) {
   EXPECT_TRUE(boxesOf(*scene.vbe).empty());
   EXPECT_EQ(scene.code(), u"x = 1"_qs);
   EXPECT_TRUE(numbering.isVisible() && numbering.cmdAdd()->isEnabled() && numbering.ProgBar()->isHidden());
-  EXPECT_EQ(numbering.cmdCancel()->text(), u"&Fechar"_qs);
+  EXPECT_EQ(numbering.cmdCancel()->text(), text(kNumbersClose));
 
   frmIndenter indenting(scene.vbe, scene.settings, scene.options);
   indenting.opIndent(1)->setChecked(true);
@@ -505,7 +509,7 @@ TEST(OpeningTheDialogs, EachOpensModallyAndReturnsWhenClosed) {
   showLineNumberingDialog(scene.ide.vbe, scene.settings, scene.options, nullptr);
   closeModal();
   showIndentationDialog(scene.ide.vbe, scene.settings, scene.options, nullptr);
-  EXPECT_EQ(titles, (QStringList{u"Quimbel - Numerar Linhas"_qs, u"Quimbel - Indentar Código"_qs}));
+  EXPECT_EQ(titles, texts(kNumbersCaption, {}) + texts(kIndenterCaption, {}));
   // Closing wrote the indenter's choice.
   EXPECT_EQ(scene.settings.value(common::setting::UseOption), u"0"_qs);
 }
