@@ -184,7 +184,7 @@ TEST(Help, TheMenuItemOpensTheContentsPageOrSaysItCannot) {
   QFile::remove(environment.installDir() + u"/help/index.html"_qs);
   addIn.clickMenu(CommandId::Help);
   ASSERT_EQ(addIn.ui().messageBoxes().size(), 1u);
-  EXPECT_EQ(addIn.ui().messageBoxes().front().prompt, u"Não foi possível localizar o arquivo de ajuda."_qs);
+  EXPECT_EQ(addIn.ui().messageBoxes().front().prompt, QString::fromUtf16(kHelpNotFound));
   EXPECT_EQ(ide::mb::iconOf(addIn.ui().messageBoxes().front().style), ide::mb::Information);
   EXPECT_EQ(addIn.ui().openedDocuments().size(), 1u);
 }
@@ -312,7 +312,7 @@ TEST_F(IdeEvents, AFailingProjectHandlerShowsTheUndeterminedErrorMessage) {
   addIn.ui().clearMessageBoxes();
   project->VBComponents()->Remove(module);
   ASSERT_EQ(addIn.ui().messageBoxes().size(), 1u);
-  EXPECT_EQ(addIn.ui().messageBoxes().front().prompt, u"Erro indeterminado."_qs);
+  EXPECT_EQ(addIn.ui().messageBoxes().front().prompt, QString::fromUtf16(kUndeterminedError));
   EXPECT_EQ(ide::mb::iconOf(addIn.ui().messageBoxes().front().style), ide::mb::Critical);
   EXPECT_EQ(addIn.ui().messageBoxes().front().title, u"Quimbel"_qs);
 }

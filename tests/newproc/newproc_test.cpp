@@ -265,9 +265,10 @@ TEST(NewProcDialog, OpensOnFunctionAndPrivateWithTheStoredOptionsThenItsRulesEna
   work.open(u"modVendas"_qs);
   work.settings.setValue(common::setting::ErrorDocHeaderOnNewProc, u"0"_qs);
   frmNewProc d(work.services());
-  EXPECT_EQ(
-      d.windowTitle() + d.tabNewProc()->tabText(2) + d.lblType()->text() + d.cboDataType()->currentText(),
-      u"Quimbel - Novo ProcedimentoCabeçalho de Docu&mentaçãoTipo de Dado:String"_qs);
+  EXPECT_EQ((QStringList{d.windowTitle(), d.tabNewProc()->tabText(2), d.lblType()->text()}),
+            (QStringList{u"Quimbel - "_qs + common::LoadResString(5136), common::LoadResString(5043),
+                         common::LoadResString(5049)}));
+  EXPECT_EQ(d.cboDataType()->currentText(), u"String"_qs);
   EXPECT_TRUE(d.opType(1)->isChecked() && d.opScope(0)->isChecked() && !d.opScope(2)->isEnabled());
   EXPECT_TRUE(!d.frPropProcs()->isEnabled() && d.txtVariable()->isEnabled() && d.ckDefault()->isEnabled());
   EXPECT_TRUE(d.ckErrHandler()->isChecked() && !d.ckDocHeader()->isChecked());
@@ -292,7 +293,7 @@ TEST(NewProcDialog, OpensOnFunctionAndPrivateWithTheStoredOptionsThenItsRulesEna
   EXPECT_EQ(d.txtVariable()->text(), u"m_Cliente"_qs);
   EXPECT_FALSE(d.cboDataType()->isEnabled() || d.txtVariable()->isEnabled());
   d.opType(1)->click();
-  EXPECT_EQ(d.lblType()->text(), u"Tipo Retornado:"_qs);
+  EXPECT_EQ(d.lblType()->text(), common::LoadResString(5137));
 
   d.cmdHelp()->click();
   EXPECT_EQ(work.helpShown, 1);

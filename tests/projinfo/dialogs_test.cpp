@@ -9,6 +9,7 @@
 #include "projinfo/dialogs/frmtasks.h"
 #include "projinfo/records.h"
 #include "projinfo/storage/mdlstorage.h"
+#include "projinfo/texts.h"
 #include "projinfofixture.h"
 #include "testproject.h"
 
@@ -57,8 +58,8 @@ TEST(TaskWindow, RowsFollowTheTasksAndEveryChangeIsWrittenAtOnce) {
   TaskScene s;
   frmTasks window(s.list);
   window.show();
-  EXPECT_EQ(window.windowTitle(), u"Quimbel: Loja - Tarefas"_qs);
-  EXPECT_EQ(window.lvTasks()->headerItem()->text(0), u"Tarefas a realizar (tique as já realizadas)"_qs);
+  EXPECT_EQ(window.windowTitle(), u"Quimbel: Loja - "_qs + common::LoadResString(kTasksCaption));
+  EXPECT_EQ(window.lvTasks()->headerItem()->text(0), common::LoadResString(kTasksHeader));
   EXPECT_FALSE(window.cmdEdit()->isEnabled());
   EXPECT_FALSE(window.cmdRemove()->isEnabled());
   for (const char* name : {"Um", "Dois", "Três"})

@@ -163,8 +163,8 @@ TEST(HotKeyWindows, CaptionsListsAndTheReservedWordsMenu) {
   macros.InitWindow();
   frmCopyBuf buffers(*scene.buffers, scene.ui(), {});
   buffers.InitWindow();
-  EXPECT_EQ(macros.windowTitle(), u"Quimbel - Definições de Macros"_qs);
-  EXPECT_EQ(buffers.windowTitle(), u"Quimbel - Memórias de Cópia"_qs);
+  EXPECT_EQ(macros.windowTitle(), u"Quimbel - "_qs + text(5037));
+  EXPECT_EQ(buffers.windowTitle(), u"Quimbel - "_qs + text(5000));
   QStringList labels;
   for (const QWidget* window : {static_cast<QWidget*>(&macros), static_cast<QWidget*>(&buffers)})
     for (const QLabel* label : window->findChildren<QLabel*>())
@@ -183,14 +183,14 @@ TEST(HotKeyWindows, CaptionsListsAndTheReservedWordsMenu) {
   QStringList menu;
   for (const QAction* item : macros.resWords()->menu()->actions())
     menu << (item->isSeparator() ? u"-"_qs : item->objectName() + u" "_qs + item->text());
-  EXPECT_EQ(macros.resWords()->text(), u"Palavras &Reservadas"_qs);
-  EXPECT_EQ(menu,
-            (QStringList{
-                u"PrjName "_qs + text(5138), u"ModName "_qs + text(5139), u"ProcName "_qs + text(5140),
-                u"ProcType "_qs + text(5141), u"CtrlName "_qs + text(5142), u"-"_qs,
-                u"SelStart "_qs + text(5145), u"SelEnd "_qs + text(5146), u"CurPos "_qs + text(5147), u"-"_qs,
-                u"CpName "_qs + text(5143), u"UsrName "_qs + text(5144), u"-"_qs, u"Date "_qs + text(5148),
-                u"Time "_qs + text(5149), u"-"_qs, u"Help Ajuda em \"Palavras Reservadas\""_qs}));
+  EXPECT_EQ(macros.resWords()->text(), text(5038));
+  EXPECT_EQ(
+      menu,
+      (QStringList{u"PrjName "_qs + text(5138), u"ModName "_qs + text(5139), u"ProcName "_qs + text(5140),
+                   u"ProcType "_qs + text(5141), u"CtrlName "_qs + text(5142), u"-"_qs,
+                   u"SelStart "_qs + text(5145), u"SelEnd "_qs + text(5146), u"CurPos "_qs + text(5147),
+                   u"-"_qs, u"CpName "_qs + text(5143), u"UsrName "_qs + text(5144), u"-"_qs,
+                   u"Date "_qs + text(5148), u"Time "_qs + text(5149), u"-"_qs, u"Help "_qs + text(5150)}));
   // No help page: the window says so.
   macros.button(u"Help"_qs)->trigger();
   EXPECT_EQ(scene.prompts(), QStringList{u"Quimbel: "_qs + text(5158)});
