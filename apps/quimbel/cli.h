@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codestyle/codestyle.h"
+#include "vbfiles/ansi.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -52,8 +53,8 @@ struct InputOptions {
   /// As given: files, or folders standing for the project and module files under them.
   QStringList files;
   Exclusions exclusions;
-  /// The modules are UTF-8, not the ANSI code page (--encoding utf-8).
-  bool utf8 = false;
+  /// How groups, projects and modules are read and written (--encoding utf-8 for UTF-8).
+  host::SourceEncoding encoding = host::SourceEncoding::Ansi;
 };
 
 /// The files to read: each folder replaced by the project files and then the module files under it (by
@@ -61,9 +62,6 @@ struct InputOptions {
 /// before module files. Names what is wrong on standard error and returns nothing when a folder holds
 /// nothing to read.
 std::optional<QStringList> expandInputs(const InputOptions& options);
-
-/// Applies --encoding for the whole run.
-void useEncoding(const InputOptions& options);
 
 /// Warns on standard error that a module read in the ANSI code page is UTF-8 (as its component or the
 /// fast scan found it).

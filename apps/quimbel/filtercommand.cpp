@@ -24,8 +24,18 @@ namespace {
 
 /// clean: what git stores, without numbers; smudge: what the working tree gets, numbered.
 struct Filters {
-  ModuleTransformer clean{TransformOptions(), TransformKind::Unnumber};
-  ModuleTransformer smudge{TransformOptions(), TransformKind::Number};
+  explicit Filters(host::SourceEncoding encoding)
+      : clean(options(encoding), TransformKind::Unnumber), smudge(options(encoding), TransformKind::Number) {}
+
+  ModuleTransformer clean;
+  ModuleTransformer smudge;
+
+ private:
+  static TransformOptions options(host::SourceEncoding encoding) {
+    TransformOptions options;
+    options.input.encoding = encoding;
+    return options;
+  }
 };
 
 RewrittenModule rewritten(const ModuleTransformer& transformer, const QString& name,
@@ -66,7 +76,8 @@ int filterOnce(const FilterOptions& options) {
     return kInputError;
   }
   const QByteArray bytes = in.readAll();
-  printBytes(filtered(Filters(), options.mode == QLatin1StringView("clean"), name, bytes));
+  printBytes(
+      filtered(Filters(options.input.encoding), options.mode == QLatin1StringView("clean"), name, bytes));
   return kSuccess;
 }
 
@@ -171,6 +182,8 @@ class DelayedFiles {
 /// and handed back when git asks; any other request is answered before the next is read.
 class FilterProcess {
  public:
+  explicit FilterProcess(host::SourceEncoding encoding) : m_filters(encoding) {}
+
   int run() {
     if (const auto failed = handshake()) return fail(*failed);
     for (;;) {
@@ -290,13 +303,12 @@ class FilterProcess {
 }  // namespace
 
 int runFilter(const FilterOptions& options) {
-  useEncoding(options.input);
   if (options.mode != QLatin1StringView("process")) return filterOnce(options);
   if (!options.name.isEmpty()) {
     printError(QStringLiteral("filter process takes no --stdin-filename: git names each file it sends"));
     return kUsageError;
   }
-  return FilterProcess().run();
+  return FilterProcess(options.input.encoding).run();
 }
 
 }  // namespace cli

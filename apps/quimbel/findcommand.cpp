@@ -40,13 +40,15 @@ struct Inputs {
   int missing = 0;
   /// Module files left out (--exclude).
   Exclusions exclusions;
+  /// How the group and project files are read.
+  host::SourceEncoding encoding = host::SourceEncoding::Ansi;
 
   /// Reads a group, project or module file given on the command line; throws what cannot be read.
   void add(const QString& file) {
     const QString absolute = fileio::absolutePath(file);
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix == QLatin1StringView("vbg")) {
-      const host::GroupFile group = host::GroupFile::parse(fileio::readFileBytes(absolute), file);
+      const host::GroupFile group = host::GroupFile::parse(fileio::readFileBytes(absolute), file, encoding);
       const QString directory = QFileInfo(absolute).absolutePath();
       const std::vector<host::GroupProject> projects = group.projects();
       for (size_t i = 0; i < projects.size(); ++i) {
@@ -83,7 +85,7 @@ struct Inputs {
  private:
   void addProject(const QString& projectFile) {
     const host::ProjectFile project =
-        host::ProjectFile::parse(fileio::readFileBytes(projectFile), projectFile);
+        host::ProjectFile::parse(fileio::readFileBytes(projectFile), projectFile, encoding);
     QString name = project.name();
     if (name.isEmpty()) name = QFileInfo(projectFile).completeBaseName();
     projectNames << name;
@@ -157,10 +159,10 @@ int runFind(const FindCommandOptions& options) {
     printError(QStringLiteral("the search text is empty"));
     return kUsageError;
   }
-  useEncoding(options.input);
   std::optional<find::FileSearch> search;
   try {
-    search.emplace(options.text, options.wholeWord, options.matchCase, options.pattern);
+    search.emplace(options.text, options.wholeWord, options.matchCase, options.pattern,
+                   options.input.encoding);
   } catch (const ide::Error& error) {
     printError(QStringLiteral("not a valid pattern: %1 (%2)").arg(options.text, error.description()));
     return kUsageError;
@@ -170,6 +172,7 @@ int runFind(const FindCommandOptions& options) {
   if (!files) return kInputError;
   Inputs inputs;
   inputs.exclusions = options.input.exclusions;
+  inputs.encoding = options.input.encoding;
   for (const QString& file : *files) {
     try {
       inputs.add(file);

@@ -5,7 +5,6 @@
 #include "fileio/paths.h"
 #include "host/model/vbe.h"
 #include "platform.h"
-#include "vbfiles/ansi.h"
 #include "vbfiles/modulefile.h"
 
 #include <QDir>
@@ -134,10 +133,6 @@ std::optional<QStringList> expandInputs(const InputOptions& options) {
   }
   if (!ok) return std::nullopt;
   return projects + modules;
-}
-
-void useEncoding(const InputOptions& options) {
-  host::setSourceEncoding(options.utf8 ? host::SourceEncoding::Utf8 : host::SourceEncoding::Ansi);
 }
 
 void warnUtf8(const QString& shownPath) {

@@ -183,11 +183,11 @@ Listing listComponent(host::ComponentImpl& component, const QString& path, const
 }  // namespace
 
 int runList(const ListOptions& options) {
-  useEncoding(options.input);
   const auto files = expandInputs(options.input);
   if (!files) return kInputError;
   auto vbe = host::VbeImpl::create();
   vbe->setReadsCodeOnDemand(true);
+  vbe->setSourceEncoding(options.input.encoding);
   // Module files are listed under the path the user gave; the rest under their path from here. A module
   // file that an open project holds is listed with that project only.
   QHash<QString, QString> givenPaths;

@@ -120,7 +120,8 @@ struct CommandLine {
   }
 
   InputOptions inputOptions() const {
-    return {toQStrings(files), Exclusions(toQStrings(excludes)), encoding == "utf-8"};
+    return {toQStrings(files), Exclusions(toQStrings(excludes)),
+            encoding == "utf-8" ? host::SourceEncoding::Utf8 : host::SourceEncoding::Ansi};
   }
 
   TransformOptions transformOptions() const {

@@ -245,7 +245,7 @@ QString failureText(const walk::WalkFailure& failure) {
 QByteArray fileAfter(host::ComponentImpl& component) {
   host::ModuleSource source = component.source();
   component.codeModule()->text().store(source.code, source.memberAttributes);
-  return host::writeModule(source, component.filePath());
+  return host::writeModule(source, component.filePath(), component.sourceEncoding());
 }
 
 /// Why a module the projects list is not one VB6 wrote, or nothing: a file of another kind must never be
@@ -380,6 +380,7 @@ RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray
   input.givenPaths.insert(path, name);
   // As a file is opened: what would make reading its lines fail is refused while opening.
   input.vbe->setReadsCodeOnDemand(true);
+  input.vbe->setSourceEncoding(m_options.input.encoding);
   try {
     input.vbe->openModuleFile(path, &bytes);
     std::vector<Walked> walked;
@@ -428,7 +429,6 @@ RewrittenModule ModuleTransformer::rewrite(const QString& name, const QByteArray
 }
 
 int runTransform(const TransformOptions& options, TransformKind kind) {
-  useEncoding(options.input);
   if (options.input.files == QStringList{QStringLiteral("-")}) return transformStandardInput(options, kind);
   // Made first: whether the run is long enough for a bar counts from the start, loading included.
   TerminalProgress bar;
@@ -443,6 +443,7 @@ int runTransform(const TransformOptions& options, TransformKind kind) {
     input.file = files[i];
     // Each module's lines are made when its walk starts and freed once its file is written.
     input.vbe->setReadsCodeOnDemand(true);
+    input.vbe->setSourceEncoding(options.input.encoding);
     if (!openInput(*input.vbe, input.file, input.givenPaths)) return kInputError;
     missing += reportMissingFiles(*input.vbe);
   }

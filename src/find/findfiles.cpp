@@ -197,11 +197,11 @@ bool isModuleAttribute(const char* text, qsizetype length) {
 /// or the header is not recognised, else the header, the declarations section, the statements that may
 /// open or close a procedure and the statements holding a candidate (continued statements whole).
 KeptLines keptLines(const QByteArray& bytes, const QString& path, const FileSearch::ByteNeedle* needle,
-                    bool exact) {
+                    host::SourceEncoding encoding, bool exact) {
   KeptLines kept;
   const char* data = bytes.constData();
   const auto decode = [&](const LineSpan& span) {
-    return host::decodeAnsi(QByteArrayView(data + span.start, span.length));
+    return host::decodeSource(QByteArrayView(data + span.start, span.length), encoding);
   };
   LineSplitter splitter(bytes, path, exact);
   LineSpan span;
@@ -315,10 +315,11 @@ qsizetype countByte(QByteArrayView bytes, char value) {
   return count;
 }
 
-KeptLines keptLines(const QByteArray& bytes, const QString& path, const FileSearch::ByteNeedle* needle) {
-  KeptLines kept = keptLines(bytes, path, needle, false);
+KeptLines keptLines(const QByteArray& bytes, const QString& path, const FileSearch::ByteNeedle* needle,
+                    host::SourceEncoding encoding) {
+  KeptLines kept = keptLines(bytes, path, needle, encoding, false);
   if (!kept.splitGaveUp && countByte(bytes, '\r') == kept.crlfCount) return kept;
-  return keptLines(bytes, path, needle, true);
+  return keptLines(bytes, path, needle, encoding, true);
 }
 
 /// The file's bytes in `buffer`. POSIX: opened once, without the checks the file layer makes first, which
@@ -344,10 +345,11 @@ const QByteArray& readInto(QByteArray& buffer, const QString& path) {
 
 }  // namespace
 
-FileSearch::FileSearch(const QString& text, bool wholeWord, bool matchCase, bool pattern)
-    : m_matcher(text, wholeWord, matchCase, pattern) {
+FileSearch::FileSearch(const QString& text, bool wholeWord, bool matchCase, bool pattern,
+                       host::SourceEncoding encoding)
+    : m_matcher(text, wholeWord, matchCase, pattern), m_encoding(encoding) {
   // The quick scan compares code-page bytes; UTF-8 files are read whole.
-  if (!pattern && host::sourceEncoding() == host::SourceEncoding::Ansi)
+  if (!pattern && encoding == host::SourceEncoding::Ansi)
     m_needle = std::make_unique<const ByteNeedle>(text, matchCase);
 }
 
@@ -363,10 +365,10 @@ ScannedModule FileSearch::scanFile(const QString& path) const {
 }
 
 ScannedModule FileSearch::scan(const QByteArray& bytes, const QString& path) const {
-  const KeptLines kept = keptLines(bytes, path, m_needle.get());
+  const KeptLines kept = keptLines(bytes, path, m_needle.get(), m_encoding);
   host::ModuleSource source = host::parseModuleLines(kept.lines, path);
   ScannedModule result;
-  result.looksLikeUtf8 = host::sourceEncoding() == host::SourceEncoding::Ansi && host::looksLikeUtf8(bytes);
+  result.looksLikeUtf8 = m_encoding == host::SourceEncoding::Ansi && host::looksLikeUtf8(bytes);
   result.name = host::moduleName(source);
   if (result.name.isEmpty()) result.name = QFileInfo(path).completeBaseName();
   const size_t codeCount = source.code.size();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "host/code/findmatcher.h"
+#include "vbfiles/ansi.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,9 +47,10 @@ struct ScannedModule {
 
 class FileSearch {
  public:
-  /// What to look for, as Find takes it. A wildcard pattern that Find refuses throws ide::Error 93. The
-  /// files are read in the encoding in force (host::sourceEncoding()) when the search is made.
-  FileSearch(const QString& text, bool wholeWord, bool matchCase, bool pattern);
+  /// What to look for, as Find takes it, in files read in `encoding`. A wildcard pattern that Find refuses
+  /// throws ide::Error 93.
+  FileSearch(const QString& text, bool wholeWord, bool matchCase, bool pattern,
+             host::SourceEncoding encoding = host::SourceEncoding::Ansi);
   ~FileSearch();
   FileSearch(FileSearch&&) noexcept;
   FileSearch& operator=(FileSearch&&) noexcept;
@@ -65,6 +67,7 @@ class FileSearch {
 
  private:
   host::FindMatcher m_matcher;
+  host::SourceEncoding m_encoding;
   /// Only for plain-text searches in the ANSI code page: what marks the lines worth decoding.
   std::unique_ptr<const ByteNeedle> m_needle;
 };

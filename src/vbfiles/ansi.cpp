@@ -9,13 +9,10 @@
 #include <algorithm>
 
 #include <array>
-#include <atomic>
 #include <cstring>
 
 namespace host {
 namespace {
-
-std::atomic<SourceEncoding> g_encoding{SourceEncoding::Ansi};
 
 constexpr std::array<char16_t, 256> makeDecodeTable() {
   std::array<char16_t, 256> table{};
@@ -100,14 +97,6 @@ int encodeSpecial(char16_t character) {
 
 }  // namespace
 
-SourceEncoding setSourceEncoding(SourceEncoding encoding) {
-  return g_encoding.exchange(encoding);
-}
-
-SourceEncoding sourceEncoding() {
-  return g_encoding.load(std::memory_order_relaxed);
-}
-
 bool looksLikeUtf8(QByteArrayView bytes) {
   // A byte-order mark alone holds no letter that reads as two.
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
@@ -127,11 +116,6 @@ bool looksLikeUtf8(QByteArrayView bytes) {
 }
 
 QString decodeAnsi(QByteArrayView bytes) {
-  if (sourceEncoding() == SourceEncoding::Utf8) return fileio::decodeEscapedUtf8(bytes);
-  return decodeWindows1252(bytes);
-}
-
-QString decodeWindows1252(QByteArrayView bytes) {
   const qsizetype size = bytes.size();
   QString text(size, Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -162,7 +146,6 @@ QString decodeWindows1252(QByteArrayView bytes) {
 }
 
 bool appendAnsi(QByteArray& out, QStringView text, qsizetype* firstBad) {
-  if (sourceEncoding() == SourceEncoding::Utf8) return fileio::appendEscapedUtf8(out, text, firstBad);
   const qsizetype start = out.size();
   const qsizetype size = text.size();
   out.resize(start + size);
@@ -210,6 +193,21 @@ bool appendAnsi(QByteArray& out, QStringView text, qsizetype* firstBad) {
 std::optional<QByteArray> encodeAnsi(QStringView text, qsizetype* firstBad) {
   QByteArray bytes;
   if (!appendAnsi(bytes, text, firstBad)) return std::nullopt;
+  return bytes;
+}
+
+QString decodeSource(QByteArrayView bytes, SourceEncoding encoding) {
+  return encoding == SourceEncoding::Utf8 ? fileio::decodeEscapedUtf8(bytes) : decodeAnsi(bytes);
+}
+
+bool appendSource(QByteArray& out, QStringView text, SourceEncoding encoding, qsizetype* firstBad) {
+  return encoding == SourceEncoding::Utf8 ? fileio::appendEscapedUtf8(out, text, firstBad)
+                                          : appendAnsi(out, text, firstBad);
+}
+
+std::optional<QByteArray> encodeSource(QStringView text, SourceEncoding encoding, qsizetype* firstBad) {
+  QByteArray bytes;
+  if (!appendSource(bytes, text, encoding, firstBad)) return std::nullopt;
   return bytes;
 }
 

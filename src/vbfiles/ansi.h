@@ -19,25 +19,27 @@ namespace host {
 /// byte, so that every file still survives a load and a save unchanged.
 enum class SourceEncoding { Ansi, Utf8 };
 
-/// For the whole process; set before any file is read. Returns the encoding it replaces.
-SourceEncoding setSourceEncoding(SourceEncoding encoding);
-SourceEncoding sourceEncoding();
-
 /// True when `bytes` hold a byte above 0x7F (a byte-order mark aside) and are valid UTF-8 throughout: text
 /// that a UTF-8 editor wrote, which read in the ANSI code page would show each accented letter as two
 /// characters.
 bool looksLikeUtf8(QByteArrayView bytes);
 
-/// `bytes` as the run reads source text: in the code page, or as UTF-8 where the run says so.
+/// `bytes` in the code page.
 QString decodeAnsi(QByteArrayView bytes);
-/// `bytes` in the code page, whatever the run reads source text as: names that old Windows machines wrote.
-QString decodeWindows1252(QByteArrayView bytes);
 
-/// The bytes of `text`, or nothing when a character has no byte in the code page; then `firstBad`
-/// (when given) receives the index of that character.
+/// The bytes of `text` in the code page, or nothing when a character has none; then `firstBad` (when
+/// given) receives the index of that character.
 std::optional<QByteArray> encodeAnsi(QStringView text, qsizetype* firstBad = nullptr);
 
-/// Appends the bytes of `text` to `out`; false (with `out` partly appended) when a character has none.
+/// Appends the code-page bytes of `text` to `out`; false (with `out` partly appended) when a character has
+/// none.
 bool appendAnsi(QByteArray& out, QStringView text, qsizetype* firstBad = nullptr);
+
+/// The same three for source text in `encoding`. In UTF-8 only a lone surrogate that stands for no byte
+/// has no bytes.
+QString decodeSource(QByteArrayView bytes, SourceEncoding encoding);
+std::optional<QByteArray> encodeSource(QStringView text, SourceEncoding encoding,
+                                       qsizetype* firstBad = nullptr);
+bool appendSource(QByteArray& out, QStringView text, SourceEncoding encoding, qsizetype* firstBad = nullptr);
 
 }  // namespace host

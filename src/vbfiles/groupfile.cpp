@@ -54,12 +54,12 @@ GroupFile GroupFile::parse(const std::vector<SourceLine>& lines, const QString& 
   return group;
 }
 
-GroupFile GroupFile::parse(QByteArrayView bytes, const QString& fileName) {
-  return parse(readSourceLines(bytes, fileName), fileName);
+GroupFile GroupFile::parse(QByteArrayView bytes, const QString& fileName, SourceEncoding encoding) {
+  return parse(readSourceLines(bytes, fileName, 0, encoding), fileName);
 }
 
-QByteArray GroupFile::toBytes(const QString& fileName) const {
-  return writeSourceLines(m_lines, fileName);
+QByteArray GroupFile::toBytes(const QString& fileName, SourceEncoding encoding) const {
+  return writeSourceLines(m_lines, fileName, encoding);
 }
 
 std::vector<GroupProject> GroupFile::projects() const {

@@ -34,10 +34,12 @@ class GroupFile {
   /// Reads the lines of a group file. Throws ide::Error 321 "<fileName>, line <n>: ..." when the first line
   /// is not "VBGROUP ..." or another line is neither blank nor "Key=value".
   static GroupFile parse(const std::vector<SourceLine>& lines, const QString& fileName);
-  static GroupFile parse(QByteArrayView bytes, const QString& fileName);
+  /// The same from the file's bytes in `encoding`.
+  static GroupFile parse(QByteArrayView bytes, const QString& fileName,
+                         SourceEncoding encoding = SourceEncoding::Ansi);
 
   const std::vector<SourceLine>& write() const { return m_lines; }
-  QByteArray toBytes(const QString& fileName) const;
+  QByteArray toBytes(const QString& fileName, SourceEncoding encoding = SourceEncoding::Ansi) const;
 
   /// The projects in file order.
   std::vector<GroupProject> projects() const;

@@ -120,12 +120,12 @@ ModuleSource parseModuleLines(const std::vector<SourceLine>& lines, const QStrin
   return source;
 }
 
-ModuleHead parseModuleHead(QByteArrayView bytes, const QString& fileName) {
+ModuleHead parseModuleHead(QByteArrayView bytes, const QString& fileName, SourceEncoding encoding) {
   ModuleHead head;
   constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
   head.source.byteOrderMark = bytes.startsWith(kByteOrderMark);
   const qsizetype markSize = head.source.byteOrderMark ? kByteOrderMark.size() : 0;
-  SourceLineReader reader(bytes.sliced(markSize), fileName);
+  SourceLineReader reader(bytes.sliced(markSize), fileName, encoding);
   head.codeLine =
       static_cast<int>(parseHead([&](std::size_t index) { return reader.at(index); }, head.source, fileName));
   // The reader may have read the first code line too, to see that it is not part of the head.
@@ -133,27 +133,28 @@ ModuleHead parseModuleHead(QByteArrayView bytes, const QString& fileName) {
   return head;
 }
 
-void parseModuleCode(QByteArrayView code, const QString& fileName, int firstLine, ModuleSource& into) {
-  std::vector<SourceLine> lines = readSourceLines(code, fileName, firstLine);
+void parseModuleCode(QByteArrayView code, const QString& fileName, int firstLine, ModuleSource& into,
+                     SourceEncoding encoding) {
+  std::vector<SourceLine> lines = readSourceLines(code, fileName, firstLine, encoding);
   splitCode(lines, into);
 }
 
-ModuleSource parseModule(QByteArrayView bytes, const QString& fileName) {
-  ModuleHead head = parseModuleHead(bytes, fileName);
-  parseModuleCode(bytes.sliced(head.codeOffset), fileName, head.codeLine, head.source);
+ModuleSource parseModule(QByteArrayView bytes, const QString& fileName, SourceEncoding encoding) {
+  ModuleHead head = parseModuleHead(bytes, fileName, encoding);
+  parseModuleCode(bytes.sliced(head.codeOffset), fileName, head.codeLine, head.source, encoding);
   return std::move(head.source);
 }
 
-QByteArray writeModule(const ModuleSource& source, const QString& fileName) {
+QByteArray writeModule(const ModuleSource& source, const QString& fileName, SourceEncoding encoding) {
   std::vector<const SourceLine*> code;
   code.reserve(source.code.size());
   for (const SourceLine& line : source.code)
     code.push_back(&line);
-  return writeModule(source, code, fileName);
+  return writeModule(source, code, fileName, encoding);
 }
 
 QByteArray writeModule(const ModuleSource& source, std::span<const SourceLine* const> code,
-                       const QString& fileName) {
+                       const QString& fileName, SourceEncoding encoding) {
   std::vector<SourceLine> formLines;
   if (source.form) source.form->appendLines(formLines);
 
@@ -192,7 +193,7 @@ QByteArray writeModule(const ModuleSource& source, std::span<const SourceLine* c
       out.append("\r\n");
       previous = LineEnd::CRLF;
     }
-    previous = appendSourceLine(out, line, fileName, ++lineNumber, previous);
+    previous = appendSourceLine(out, line, fileName, ++lineNumber, previous, encoding);
   };
   for (const std::vector<SourceLine>* part :
        {&source.preamble, &std::as_const(formLines), &source.moduleAttributes}) {

@@ -41,9 +41,10 @@ struct ModuleSource {
 /// The file is a module's by its extension (.bas, .cls, .frm, .ctl, .pag, .dob, .dsr, in any letter case).
 bool hasModuleExtension(QStringView path);
 
-/// Splits a module file. Throws ide::Error 321 naming `fileName` and the line for what readSourceLines
-/// refuses, a BEGIN without END, and a malformed form description.
-ModuleSource parseModule(QByteArrayView bytes, const QString& fileName);
+/// Splits a module file in `encoding`. Throws ide::Error 321 naming `fileName` and the line for what
+/// readSourceLines refuses, a BEGIN without END, and a malformed form description.
+ModuleSource parseModule(QByteArrayView bytes, const QString& fileName,
+                         SourceEncoding encoding = SourceEncoding::Ansi);
 
 /// A module file read up to its code: the header parts (no code yet), and where the code starts.
 struct ModuleHead {
@@ -53,22 +54,25 @@ struct ModuleHead {
 };
 
 /// The head of parseModule, reading no line of the code but the first.
-ModuleHead parseModuleHead(QByteArrayView bytes, const QString& fileName);
+ModuleHead parseModuleHead(QByteArrayView bytes, const QString& fileName,
+                           SourceEncoding encoding = SourceEncoding::Ansi);
 
 /// The code part of parseModule: `code` is the file from its line `firstLine` (0-based) on; appends the
 /// code and member attribute lines to `into`.
-void parseModuleCode(QByteArrayView code, const QString& fileName, int firstLine, ModuleSource& into);
+void parseModuleCode(QByteArrayView code, const QString& fileName, int firstLine, ModuleSource& into,
+                     SourceEncoding encoding = SourceEncoding::Ansi);
 
 /// The same from lines already read.
 ModuleSource parseModuleLines(const std::vector<SourceLine>& lines, const QString& fileName);
 
-/// The file's bytes: byte-identical to the input of parseModule when nothing changed. Member attributes
-/// are written after their code line. Throws as writeSourceLines.
-QByteArray writeModule(const ModuleSource& source, const QString& fileName);
+/// The file's bytes in `encoding`: byte-identical to the input of parseModule when nothing changed. Member
+/// attributes are written after their code line. Throws as writeSourceLines.
+QByteArray writeModule(const ModuleSource& source, const QString& fileName,
+                       SourceEncoding encoding = SourceEncoding::Ansi);
 /// The same with the code lines given apart (`source.code` is not read), so that they need not be copied
 /// into it.
 QByteArray writeModule(const ModuleSource& source, std::span<const SourceLine* const> code,
-                       const QString& fileName);
+                       const QString& fileName, SourceEncoding encoding = SourceEncoding::Ansi);
 
 /// The value of `Attribute VB_Name = "..."` without its quotes, or an empty text.
 QString moduleName(const ModuleSource& source);

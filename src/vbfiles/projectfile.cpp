@@ -134,12 +134,12 @@ ProjectFile ProjectFile::parse(const std::vector<SourceLine>& lines, const QStri
   return project;
 }
 
-ProjectFile ProjectFile::parse(QByteArrayView bytes, const QString& fileName) {
-  return parse(readSourceLines(bytes, fileName), fileName);
+ProjectFile ProjectFile::parse(QByteArrayView bytes, const QString& fileName, SourceEncoding encoding) {
+  return parse(readSourceLines(bytes, fileName, 0, encoding), fileName);
 }
 
-QByteArray ProjectFile::toBytes(const QString& fileName) const {
-  return writeSourceLines(m_lines, fileName);
+QByteArray ProjectFile::toBytes(const QString& fileName, SourceEncoding encoding) const {
+  return writeSourceLines(m_lines, fileName, encoding);
 }
 
 std::size_t ProjectFile::mainPartEnd() const {
@@ -352,7 +352,7 @@ namespace {
 bool namesStep(const QString& entry, const QString& step) {
   if (entry.compare(step, Qt::CaseInsensitive) == 0) return true;
   const bool escaped = std::any_of(entry.begin(), entry.end(), [](QChar c) { return c.isLowSurrogate(); });
-  return escaped && decodeWindows1252(fileio::encodePath(entry)).compare(step, Qt::CaseInsensitive) == 0;
+  return escaped && decodeAnsi(fileio::encodePath(entry)).compare(step, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace

@@ -52,11 +52,13 @@ class ProjectFile {
   /// Reads the lines of a project file. Throws ide::Error 321 "<fileName>, line <n>: ..." for a line of the
   /// main part that is neither blank nor "Key=value", and for a component entry without a file name.
   static ProjectFile parse(const std::vector<SourceLine>& lines, const QString& fileName);
-  static ProjectFile parse(QByteArrayView bytes, const QString& fileName);
+  /// The same from the file's bytes in `encoding`.
+  static ProjectFile parse(QByteArrayView bytes, const QString& fileName,
+                           SourceEncoding encoding = SourceEncoding::Ansi);
 
   /// The lines to write: unchanged lines exactly as read.
   const std::vector<SourceLine>& write() const { return m_lines; }
-  QByteArray toBytes(const QString& fileName) const;
+  QByteArray toBytes(const QString& fileName, SourceEncoding encoding = SourceEncoding::Ansi) const;
 
   /// The raw text after "Key=" of the first line with the key in the main part (case-insensitive), e.g.
   /// `"Project1"` with its quotes, or `Exe`.

@@ -4,7 +4,6 @@
 #include "vbfiles/sourcelines.h"
 
 #include "ide/error.h"
-#include "vbfiles/ansi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,7 +89,8 @@ LineSpan nextLine(QByteArrayView bytes, qsizetype& position, const QString& file
 
 }  // namespace
 
-std::vector<SourceLine> readSourceLines(QByteArrayView bytes, const QString& fileName, int firstLine) {
+std::vector<SourceLine> readSourceLines(QByteArrayView bytes, const QString& fileName, int firstLine,
+                                        SourceEncoding encoding) {
   // Counted first (memchr is far quicker than growing the vector): one allocation for every line. An
   // empty file may have no address at all, which memchr may not be given even for no bytes.
   size_t feeds = 0;
@@ -104,7 +104,7 @@ std::vector<SourceLine> readSourceLines(QByteArrayView bytes, const QString& fil
   while (position < bytes.size()) {
     const LineSpan span =
         nextLine(bytes, position, fileName, firstLine + static_cast<int>(lines.size()) + 1, mayHoldNul);
-    lines.push_back({decodeAnsi(bytes.sliced(span.start, span.length)), span.end});
+    lines.push_back({decodeSource(bytes.sliced(span.start, span.length), encoding), span.end});
   }
   return lines;
 }
@@ -130,7 +130,7 @@ void checkSourceLines(QByteArrayView bytes, const QString& fileName, int firstLi
 const SourceLine* SourceLineReader::at(std::size_t index) {
   while (m_lines.size() <= index && m_position < m_bytes.size()) {
     const LineSpan span = nextLine(m_bytes, m_position, m_fileName, static_cast<int>(m_lines.size()) + 1);
-    m_lines.push_back({decodeAnsi(m_bytes.sliced(span.start, span.length)), span.end});
+    m_lines.push_back({decodeSource(m_bytes.sliced(span.start, span.length), m_encoding), span.end});
     m_starts.push_back(span.start);
   }
   return index < m_lines.size() ? &m_lines[index] : nullptr;
@@ -143,14 +143,16 @@ LineEnd lineEndToWrite(const SourceLine& line, LineEnd previous) {
 }
 
 LineEnd appendSourceLine(QByteArray& out, const SourceLine& line, const QString& fileName, int lineNumber,
-                         LineEnd previous) {
+                         LineEnd previous, SourceEncoding encoding) {
   qsizetype bad = 0;
-  if (!appendAnsi(out, line.text, &bad)) {
+  if (!appendSource(out, line.text, encoding, &bad)) {
     const QString code = QString::number(line.text.at(bad).unicode(), 16).toUpper().rightJustified(4, u'0');
     throwLineError(fileName, lineNumber,
-                   QStringLiteral("the character U+%1 in column %2 has no code in the ANSI code page")
+                   QStringLiteral("the character U+%1 in column %2 has no code in %3")
                        .arg(code)
-                       .arg(bad + 1));
+                       .arg(bad + 1)
+                       .arg(encoding == SourceEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                             : QStringLiteral("the ANSI code page")));
   }
   const LineEnd end = lineEndToWrite(line, previous);
   // Written in place: appending a view goes the long way through QByteArray::insert, once per line.
@@ -183,7 +185,8 @@ void insertSourceLine(std::vector<SourceLine>& lines, std::size_t position, QStr
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
 }
 
-QByteArray writeSourceLines(const std::vector<SourceLine>& lines, const QString& fileName) {
+QByteArray writeSourceLines(const std::vector<SourceLine>& lines, const QString& fileName,
+                            SourceEncoding encoding) {
   qsizetype total = 0;
   for (const SourceLine& line : lines)
     total += line.text.size() + 2;
@@ -192,7 +195,7 @@ QByteArray writeSourceLines(const std::vector<SourceLine>& lines, const QString&
   int lineNumber = 0;
   LineEnd previous = LineEnd::None;
   for (const SourceLine& line : lines)
-    previous = appendSourceLine(out, line, fileName, ++lineNumber, previous);
+    previous = appendSourceLine(out, line, fileName, ++lineNumber, previous, encoding);
   return out;
 }
 

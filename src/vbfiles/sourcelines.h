@@ -3,6 +3,8 @@
 // back with exactly the bytes it was read from.
 #pragma once
 
+#include "vbfiles/ansi.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -25,12 +27,13 @@ struct SourceLine {
 /// The characters of a line end.
 QByteArrayView lineEndBytes(LineEnd end);
 
-/// Splits ANSI bytes into lines. A file that holds a NUL byte is not text; a line longer than
+/// Splits bytes in `encoding` into lines. A file that holds a NUL byte is not text; a line longer than
 /// kMaxLineLength characters is refused. Both throw ide::Error (number 321) whose description names
 /// `fileName` and the 1-based line, e.g. "Module1.bas, line 12: line longer than 1023 characters".
 /// The last line has LineEnd::None when the file does not end with a line end; an empty file gives no lines.
 /// `firstLine` is the 0-based line of the file that `bytes` start at, for the messages.
-std::vector<SourceLine> readSourceLines(QByteArrayView bytes, const QString& fileName, int firstLine = 0);
+std::vector<SourceLine> readSourceLines(QByteArrayView bytes, const QString& fileName, int firstLine = 0,
+                                        SourceEncoding encoding = SourceEncoding::Ansi);
 
 /// Refuses what readSourceLines refuses, without making the lines: `bytes` start at line `firstLine`
 /// (0-based) of the file, for the messages.
@@ -40,7 +43,9 @@ void checkSourceLines(QByteArrayView bytes, const QString& fileName, int firstLi
 /// more of them than it looks at.
 class SourceLineReader {
  public:
-  SourceLineReader(QByteArrayView bytes, const QString& fileName) : m_bytes(bytes), m_fileName(fileName) {}
+  SourceLineReader(QByteArrayView bytes, const QString& fileName,
+                   SourceEncoding encoding = SourceEncoding::Ansi)
+      : m_bytes(bytes), m_fileName(fileName), m_encoding(encoding) {}
   /// Line `index` (0-based), read up to it; null past the file's end.
   const SourceLine* at(std::size_t index);
   /// The byte where line `index` starts: a line read, or the one after the last read.
@@ -49,20 +54,22 @@ class SourceLineReader {
  private:
   QByteArrayView m_bytes;
   const QString& m_fileName;
+  SourceEncoding m_encoding;
   qsizetype m_position = 0;
   std::vector<SourceLine> m_lines;
   std::vector<qsizetype> m_starts;
 };
 
-/// Joins lines back into ANSI bytes. Throws ide::Error (number 321) naming `fileName` and the line when a
-/// character cannot be written in the code page.
-QByteArray writeSourceLines(const std::vector<SourceLine>& lines, const QString& fileName);
+/// Joins lines back into bytes in `encoding`. Throws ide::Error (number 321) naming `fileName` and the line
+/// when a character cannot be written in it.
+QByteArray writeSourceLines(const std::vector<SourceLine>& lines, const QString& fileName,
+                            SourceEncoding encoding = SourceEncoding::Ansi);
 
 /// Appends one line (text and end) to `out`; throws as writeSourceLines. `previous` is the line end written
 /// before it (None for a first line); returns the line end written, which is the line's own except where
 /// edits put together what no file can hold (see lineEndToWrite).
 LineEnd appendSourceLine(QByteArray& out, const SourceLine& line, const QString& fileName, int lineNumber,
-                         LineEnd previous = LineEnd::None);
+                         LineEnd previous = LineEnd::None, SourceEncoding encoding = SourceEncoding::Ansi);
 
 /// The line end to write after `line` when the line before it ended with `previous` (None for a first
 /// line), so that the bytes read back give the same lines. Edits can make two sequences that no file read

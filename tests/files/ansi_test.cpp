@@ -15,7 +15,7 @@ namespace {
 
 // Every byte decodes as ICU's Windows-1252 does and encodes back to itself, which covers each accented and
 // typographic character the code page holds.
-TEST(AnsiTest, EveryByteRoundTripsUtf8ModeKeepsEveryByteAndCharactersWithoutAByteAreRefused) {
+TEST(AnsiTest, EveryByteRoundTripsUtf8KeepsEveryByteAndCharactersWithoutAByteAreRefused) {
   QByteArray bytes(256, '\0');
   for (int i = 0; i < 256; ++i)
     bytes[i] = static_cast<char>(i);
@@ -27,16 +27,16 @@ TEST(AnsiTest, EveryByteRoundTripsUtf8ModeKeepsEveryByteAndCharactersWithoutAByt
   EXPECT_EQ(text, expected);
   ASSERT_EQ(text.size(), 256);
   EXPECT_EQ(encodeAnsi(text), std::optional<QByteArray>(bytes));
-  // In UTF-8 mode any bytes come back as they were, valid UTF-8 reads as UTF-8, and only valid UTF-8 with a
-  // byte above 0x7F looks like UTF-8.
-  const SourceEncoding before = setSourceEncoding(SourceEncoding::Utf8);
+  EXPECT_EQ(decodeSource(bytes, SourceEncoding::Ansi), expected);
+  // Read as UTF-8 any bytes come back as they were, valid UTF-8 reads as UTF-8, and only valid UTF-8 with
+  // a byte above 0x7F looks like UTF-8.
   QRandomGenerator random(23);
   for (int round = 0; round < 2000; ++round) {
     QByteArray bytes(random.bounded(12), '\0');
     for (char& byte : bytes)  // mostly the bytes of UTF-8 sequences, so that valid ones are common
       byte = char(random.bounded(4) ? 0x80 + random.bounded(0x78) : random.bounded(256));
-    const QString text = decodeAnsi(bytes);
-    EXPECT_EQ(encodeAnsi(text), std::optional(bytes)) << bytes.toHex().toStdString();
+    const QString text = decodeSource(bytes, SourceEncoding::Utf8);
+    EXPECT_EQ(encodeSource(text, SourceEncoding::Utf8), std::optional(bytes)) << bytes.toHex().toStdString();
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString strict = utf8.decode(bytes);
@@ -55,9 +55,8 @@ TEST(AnsiTest, EveryByteRoundTripsUtf8ModeKeepsEveryByteAndCharactersWithoutAByt
                               "\xE7", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3"})
     EXPECT_FALSE(looksLikeUtf8(notUtf8)) << notUtf8;
   qsizetype bad = -1;
-  EXPECT_FALSE(encodeAnsi(QString(QChar(0xD800)), &bad));
+  EXPECT_FALSE(encodeSource(QString(QChar(0xD800)), SourceEncoding::Utf8, &bad));
   EXPECT_EQ(bad, 0);
-  setSourceEncoding(before);
   // Characters without a byte are refused, the first one reported.
   bad = -1;
   EXPECT_FALSE(encodeAnsi(QString::fromUtf16(u"ab\u4E2Dc\u4E2D"), &bad).has_value());

@@ -190,6 +190,42 @@ TEST(RoundTrip, CodeReadOnDemandAnswersAsReadAtOnceAndFreedKeepsItsEdits) {
   EXPECT_EQ(textOf(*componentOf(reopened, u"Loja"_qs, u"clsClientes"_qs)), edited);
 }
 
+// Each IDE reads and writes its files in its own encoding: two opened side by side in one process take the
+// same bytes as different text, the one reading on demand included, and write a letter in their own bytes.
+TEST(RoundTrip, TwoIdesReadTheSameFileInTheirOwnEncodings) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"Precos.bas"_qs);
+  const QByteArray header = "Attribute VB_Name = \"Precos\"\r\n";
+  writeBytes(path, header + "Const Nome = \"pre\xC3\xA7o\"\r\n");
+  struct Case {
+    SourceEncoding encoding;
+    bool onDemand;
+    QString read;
+    bool looksLikeUtf8;
+    QByteArray written;
+  };
+  const Case cases[] = {
+      {SourceEncoding::Ansi, false, u"Const Nome = \"pre\u00C3\u00A7o\""_qs, true, "\xE7"},
+      {SourceEncoding::Utf8, true, u"Const Nome = \"pre\u00E7o\""_qs, false, "\xC3\xA7"},
+  };
+  std::vector<std::shared_ptr<VbeImpl>> ides;
+  for (const Case& c : cases) {
+    ides.push_back(VbeImpl::create());
+    ides.back()->setSourceEncoding(c.encoding);
+    ides.back()->setReadsCodeOnDemand(c.onDemand);
+    ides.back()->open(path);
+  }
+  for (size_t i = 0; i < ides.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto component = ides[i]->projects().front()->components().front();
+    EXPECT_EQ(component->looksLikeUtf8(), cases[i].looksLikeUtf8);
+    const auto module = component->codeModule();
+    EXPECT_EQ(module->Lines(1, 1), cases[i].read);
+    module->ReplaceLine(1, u"Const Nome = \"\u00E7\""_qs);
+    EXPECT_EQ(component->fileContents(), header + "Const Nome = \"" + cases[i].written + "\"\r\n");
+  }
+}
+
 TEST(BadInput, FailuresNameTheFileAndLineAndAddNothing) {
   for (const bool onDemand : {false, true}) {
     SCOPED_TRACE(onDemand ? "read on demand" : "read at once");

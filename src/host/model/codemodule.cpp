@@ -200,7 +200,7 @@ bool CodeModuleImpl::unload(std::optional<Unread> code) {
 void CodeModuleImpl::readUnread() {
   ModuleSource parts;
   parseModuleCode(QByteArrayView(m_unread->bytes).sliced(m_unread->offset), m_unread->fileName,
-                  m_unread->firstLine, parts);
+                  m_unread->firstLine, parts, m_unread->encoding);
   m_madeFrom = std::exchange(m_unread, std::nullopt);
   m_text.load(std::move(parts.code), std::move(parts.memberAttributes));
   m_madeAt = m_text.changeCount();

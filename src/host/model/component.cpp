@@ -148,7 +148,10 @@ ide::FileType fileTypeOf(ide::ComponentType type) {
 
 ComponentImpl::ComponentImpl(const std::shared_ptr<ProjectImpl>& project, ide::ComponentType type,
                              QString filePath)
-    : m_project(project), m_type(type), m_filePath(std::move(filePath)) {}
+    : m_project(project),
+      m_type(type),
+      m_encoding(project ? project->sourceEncoding() : SourceEncoding::Ansi),
+      m_filePath(std::move(filePath)) {}
 
 ComponentImpl::~ComponentImpl() = default;
 
@@ -161,7 +164,7 @@ void ComponentImpl::load(const QByteArray* contents) {
   }
   std::optional<FileStamp> stamp;
   const QByteArray bytes = contents ? *contents : readFileBytes(m_filePath, &stamp.emplace());
-  m_looksLikeUtf8 = sourceEncoding() == SourceEncoding::Ansi && host::looksLikeUtf8(bytes);
+  m_looksLikeUtf8 = m_encoding == SourceEncoding::Ansi && host::looksLikeUtf8(bytes);
   adopt(bytes, m_filePath);
   m_stamp = std::move(stamp);
   if (m_name.isEmpty()) m_name = QFileInfo(m_filePath).completeBaseName();
@@ -228,14 +231,14 @@ void ComponentImpl::addBinaryToBatch(SaveBatch& batch) {
 }
 
 void ComponentImpl::create(const QString& name) {
-  const auto bytes = encodeAnsi(newComponentText(m_type, name));
+  const auto bytes = encodeSource(newComponentText(m_type, name), m_encoding);
   if (!bytes) ide::raise(ide::err::InvalidName);
   adopt(*bytes, name);
   m_changed = true;
 }
 
 void ComponentImpl::adopt(const QByteArray& bytes, const QString& fileName) {
-  ModuleHead head = parseModuleHead(bytes, fileName);
+  ModuleHead head = parseModuleHead(bytes, fileName, m_encoding);
   m_source = std::move(head.source);
   m_name = moduleName(m_source);
   if (m_source.form &&
@@ -249,10 +252,10 @@ void ComponentImpl::adopt(const QByteArray& bytes, const QString& fileName) {
   if (vbe && vbe->readsCodeOnDemand()) {
     // What would make reading the lines fail is refused now, while the file is being opened.
     checkSourceLines(code, fileName, head.codeLine);
-    m_module->loadLater({bytes, head.codeOffset, head.codeLine, fileName});
+    m_module->loadLater({bytes, head.codeOffset, head.codeLine, fileName, m_encoding});
   } else {
     ModuleSource parts;
-    parseModuleCode(code, fileName, head.codeLine, parts);
+    parseModuleCode(code, fileName, head.codeLine, parts, m_encoding);
     m_module->load(std::move(parts.code), std::move(parts.memberAttributes));
   }
   m_savedChangeCount = m_module->changeCount();
@@ -275,7 +278,7 @@ std::optional<QByteArray> ComponentImpl::fileContents(bool force) {
   } parts{m_source};
   std::vector<const SourceLine*> code;
   m_module->text().store(code, m_source.memberAttributes);
-  return writeModule(m_source, code, m_filePath);
+  return writeModule(m_source, code, m_filePath, m_encoding);
 }
 
 void ComponentImpl::addToBatch(SaveBatch& batch, bool force) {
@@ -330,12 +333,13 @@ void ComponentImpl::unloadCode(const QByteArray* contents) {
   ModuleHead head;
   try {
     bytes = contents ? *contents : *fileContents(true);
-    head = parseModuleHead(bytes, m_filePath);
+    head = parseModuleHead(bytes, m_filePath, m_encoding);
     checkSourceLines(QByteArrayView(bytes).sliced(head.codeOffset), m_filePath, head.codeLine);
   } catch (const ide::Error&) {
     return;  // kept as lines: they cannot be written, or not read back
   }
-  m_module->unload(CodeModuleImpl::Unread{std::move(bytes), head.codeOffset, head.codeLine, m_filePath});
+  m_module->unload(
+      CodeModuleImpl::Unread{std::move(bytes), head.codeOffset, head.codeLine, m_filePath, m_encoding});
 }
 
 void ComponentImpl::setName(const QString& name) {

@@ -174,6 +174,7 @@ class CodeModuleImpl final : public ide::CodeModule,
     qsizetype offset = 0;
     int firstLine = 0;
     QString fileName;
+    SourceEncoding encoding = SourceEncoding::Ansi;
   };
   /// Takes the code of a file, split into lines.
   void load(std::vector<SourceLine> code, std::vector<MemberAttributeLine> attributes);
@@ -283,9 +284,11 @@ class ComponentImpl final : public ide::VBComponent, public std::enable_shared_f
   /// file as fileContents gave it, when the caller has it. Nothing happens with a code window open, or
   /// when the code as it stands could not be read back (a line grown too long).
   void unloadCode(const QByteArray* contents = nullptr);
-  /// The module's file, as last read, is UTF-8 with accented letters although modules are read in the
-  /// ANSI code page (a file another editor wrote): worth a warning.
+  /// The module's file, as last read, is UTF-8 with accented letters although it was read in the ANSI
+  /// code page (a file another editor wrote): worth a warning.
   bool looksLikeUtf8() const { return m_looksLikeUtf8; }
+  /// How its file is read and written: its project's, fixed when it was made.
+  SourceEncoding sourceEncoding() const { return m_encoding; }
   bool hasDesigner() const { return m_source.form.has_value(); }
   /// The names of the controls on its form (none for a module without one).
   QStringList controlNames() const;
@@ -304,6 +307,7 @@ class ComponentImpl final : public ide::VBComponent, public std::enable_shared_f
 
   std::weak_ptr<ProjectImpl> m_project;
   ide::ComponentType m_type;
+  SourceEncoding m_encoding;
   QString m_filePath;
   QString m_name;
   ModuleSource m_source;
@@ -372,6 +376,9 @@ class ProjectImpl final : public ide::VBProject,
   const std::vector<std::shared_ptr<ComponentImpl>>& components() const { return m_components; }
   std::shared_ptr<ComponentImpl> component(const QString& name) const;
   std::shared_ptr<VbeImpl> vbe() const { return m_vbe.lock(); }
+  /// How its project file and its components' files are read and written: its IDE's setting when it was
+  /// made.
+  SourceEncoding sourceEncoding() const { return m_encoding; }
   /// The project's directory (for a never-saved project, empty).
   QString directory() const;
   /// A free name "<prefix>N" among the components.
@@ -409,6 +416,7 @@ class ProjectImpl final : public ide::VBProject,
   void assignFilePaths(const QString& dir);
 
   std::weak_ptr<VbeImpl> m_vbe;
+  SourceEncoding m_encoding;
   QString m_fileName;
   QString m_name;
   ide::ProjectType m_type = ide::ProjectType::StandardExe;

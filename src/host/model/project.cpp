@@ -196,7 +196,8 @@ ProjectImpl::ProjectImpl(const std::shared_ptr<VbeImpl>& vbe)
       fileEvents(std::make_shared<ide::FileControlEventSource>()),
       controlEvents(std::make_shared<ide::ControlsEventSource>()),
       selectedControlEvents(std::make_shared<ide::SelectedControlsEventSource>()),
-      m_vbe(vbe) {}
+      m_vbe(vbe),
+      m_encoding(vbe ? vbe->sourceEncoding() : SourceEncoding::Ansi) {}
 
 ProjectImpl::~ProjectImpl() = default;
 
@@ -207,7 +208,7 @@ QString ProjectImpl::directory() const {
 void ProjectImpl::load(const QString& fileName) {
   m_fileName = fileName;
   FileStamp stamp;
-  m_file = ProjectFile::parse(readFileBytes(fileName, &stamp), fileName);
+  m_file = ProjectFile::parse(readFileBytes(fileName, &stamp), fileName, m_encoding);
   m_stamp = std::move(stamp);
   m_name = m_file->name();
   if (m_name.isEmpty()) m_name = QFileInfo(fileName).completeBaseName();
@@ -488,7 +489,7 @@ void ProjectImpl::addToBatch(SaveBatch& batch) {
   for (const auto& component : m_components)
     componentEntryChanged(*component, component->Name());
   if (!m_changed) return;
-  batch.add({m_fileName, m_file->toBytes(m_fileName), stampFor(m_stamp, m_fileName)},
+  batch.add({m_fileName, m_file->toBytes(m_fileName, m_encoding), stampFor(m_stamp, m_fileName)},
             [self = shared_from_this(), path = m_fileName](const FileStamp* written) {
               if (written) {
                 self->m_changed = false;

@@ -495,7 +495,8 @@ std::shared_ptr<ProjectImpl> VbeImpl::openProject(const QString& path) {
 std::vector<std::shared_ptr<ProjectImpl>> VbeImpl::openGroup(const QString& path) {
   const QString absolute = fileio::absolutePath(path);
   FileStamp stamp;
-  auto group = std::make_unique<GroupFile>(GroupFile::parse(readFileBytes(absolute, &stamp), path));
+  const SourceEncoding encoding = m_sourceEncoding;
+  auto group = std::make_unique<GroupFile>(GroupFile::parse(readFileBytes(absolute, &stamp), path, encoding));
   const QString directory = QFileInfo(absolute).absolutePath();
   // The line of each project entry, for messages.
   std::vector<int> entryLines;
@@ -539,6 +540,7 @@ std::vector<std::shared_ptr<ProjectImpl>> VbeImpl::openGroup(const QString& path
     addProject(project);
   m_groupPath = absolute;
   m_group = std::move(group);
+  m_groupEncoding = encoding;
   m_groupStamp = std::move(stamp);
   m_groupChanged = false;
   m_missingProjects = std::move(missing);
@@ -602,12 +604,13 @@ void VbeImpl::saveAll() {
   for (const auto& project : m_projects)
     project->addToBatch(batch);
   if (m_group && m_groupChanged) {
-    batch.add({m_groupPath, m_group->toBytes(m_groupPath), stampFor(m_groupStamp, m_groupPath)},
-              [this](const FileStamp* written) {
-                if (!written) return;
-                m_groupChanged = false;
-                m_groupStamp = *written;
-              });
+    batch.add(
+        {m_groupPath, m_group->toBytes(m_groupPath, m_groupEncoding), stampFor(m_groupStamp, m_groupPath)},
+        [this](const FileStamp* written) {
+          if (!written) return;
+          m_groupChanged = false;
+          m_groupStamp = *written;
+        });
   }
   batch.commit();
 }

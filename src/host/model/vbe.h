@@ -91,6 +91,10 @@ class VbeImpl final : public ide::VBE, public std::enable_shared_from_this<VbeIm
   /// tools that work on one module after the other; the IDE reads every module as it opens).
   void setReadsCodeOnDemand(bool onDemand) { m_readsCodeOnDemand = onDemand; }
   bool readsCodeOnDemand() const { return m_readsCodeOnDemand; }
+  /// How groups, projects and modules opened or made from now on are read and written (each keeps the
+  /// encoding it was read in): VB6's code page unless a tool says that its files are UTF-8.
+  void setSourceEncoding(SourceEncoding encoding) { m_sourceEncoding = encoding; }
+  SourceEncoding sourceEncoding() const { return m_sourceEncoding; }
   /// Runs the IDE's own commands that the model does not run itself (the desktop host's file commands).
   void setCommandHandler(std::function<void(int)> handler) { m_commandHandler = std::move(handler); }
   /// Selects a component in the project window (fires its selection); empty clears the selection.
@@ -182,6 +186,8 @@ class VbeImpl final : public ide::VBE, public std::enable_shared_from_this<VbeIm
   std::unique_ptr<GroupFile> m_group;
   bool m_groupChanged = false;
   bool m_readsCodeOnDemand = false;
+  SourceEncoding m_sourceEncoding = SourceEncoding::Ansi;
+  SourceEncoding m_groupEncoding = SourceEncoding::Ansi;
   std::vector<MissingFile> m_missingProjects;
   std::optional<fileio::FileStamp> m_groupStamp;
   std::function<void(int)> m_commandHandler;
