@@ -32,6 +32,12 @@ struct HistoryIde {
   }
   bool back() const { return state[common::CommandId::BrowseBackward]; }
   bool forward() const { return state[common::CommandId::BrowseForward]; }
+  /// "count index" and "<" where back is enabled, ">" where forward is.
+  QString browsing() const {
+    return u"%1 %2 %3%4"_qs.arg(histories.HistoryCount())
+        .arg(histories.CurrentHistoryIndex())
+        .arg(back() ? u"<"_qs : u""_qs, forward() ? u">"_qs : u""_qs);
+  }
   int shownTopLine() { return vbe->ActiveCodePane()->TopLine(); }
   QString shownModule() { return vbe->ActiveCodePane()->CodeModule()->Name(); }
 
@@ -46,11 +52,9 @@ TEST(CHistories, TheEleventhPlaceDropsTheOldest) {
   HistoryIde ide;
   for (int i = 1; i <= 11; ++i)
     ide.record(ide.one, 50 * i - 47, u"Proc%1"_qs.arg(i));
-  EXPECT_EQ(ide.histories.HistoryCount(), 10);
+  EXPECT_EQ(ide.browsing(), u"10 0 <"_qs);
   EXPECT_EQ(ide.histories.entry(1).ProcName, u"Proc2"_qs);
   EXPECT_EQ(ide.histories.entry(10).ProcName, u"Proc11"_qs);
-  EXPECT_TRUE(ide.back());
-  EXPECT_FALSE(ide.forward());
   ide.histories.SetTopLineOfLastHistory(7);
   EXPECT_EQ(ide.histories.entry(10).TopLine, 7);
 }
@@ -62,34 +66,28 @@ TEST(CHistories, BackFromThePresentRecordsItSoThatForwardReturns) {
   ide.setCurrent(ide.two, 60, u"Proc2"_qs);
 
   ide.histories.Browse(BD_BACKWARD);
-  EXPECT_EQ(ide.histories.HistoryCount(), 3);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 2);
+  EXPECT_EQ(ide.browsing(), u"3 2 <>"_qs);
   EXPECT_EQ(ide.shownModule(), u"modUm"_qs);
   EXPECT_EQ(ide.shownTopLine(), 53);
-  EXPECT_TRUE(ide.back());
-  EXPECT_TRUE(ide.forward());
   EXPECT_EQ(ide.histories.CurrentPosition().ProcName, u"Proc2"_qs) << "the shown place is the current one";
 
   ide.histories.Browse(BD_BACKWARD);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 1);
+  EXPECT_EQ(ide.browsing(), u"3 1 >"_qs);
   EXPECT_EQ(ide.shownTopLine(), 3);
-  EXPECT_FALSE(ide.back());
   ide.histories.Browse(BD_BACKWARD);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 1) << "nothing before the first place";
+  EXPECT_EQ(ide.browsing(), u"3 1 >"_qs) << "nothing before the first place";
 
   ide.histories.Browse(BD_FORWARD);
   ide.histories.Browse(BD_FORWARD);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 3);
+  EXPECT_EQ(ide.browsing(), u"3 3 <"_qs);
   EXPECT_EQ(ide.shownModule(), u"modDois"_qs);
   EXPECT_EQ(ide.shownTopLine(), 60);
   // The caret is put at the start of the shown top line.
   int sl = 0, sc = 0, el = 0, ec = 0;
   ide.vbe->ActiveCodePane()->GetSelection(sl, sc, el, ec);
   EXPECT_EQ(QList<int>({sl, sc, el, ec}), QList<int>({60, 1, 60, 1}));
-  EXPECT_FALSE(ide.forward());
-  EXPECT_TRUE(ide.back());
   ide.histories.Browse(BD_FORWARD);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 3);
+  EXPECT_EQ(ide.browsing(), u"3 3 <"_qs);
 }
 
 TEST(CHistories, BrowsingAnEmptyHistoryOrForwardFromThePresentDoesNothingAndARemovedPlaceEmptiesIt) {
@@ -100,8 +98,7 @@ TEST(CHistories, BrowsingAnEmptyHistoryOrForwardFromThePresentDoesNothingAndARem
   ide.record(ide.one, 3, u"Proc1"_qs);
   ide.state.set(common::CommandId::BrowseForward, true);
   ide.histories.Browse(BD_FORWARD);
-  EXPECT_FALSE(ide.forward());
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 0);
+  EXPECT_EQ(ide.browsing(), u"1 0 <"_qs);
   EXPECT_EQ(ide.vbe->ActiveCodePane(), nullptr);
 
   // Going to a place whose component was removed empties the history.
@@ -109,10 +106,7 @@ TEST(CHistories, BrowsingAnEmptyHistoryOrForwardFromThePresentDoesNothingAndARem
   ide.setCurrent(ide.one, 3, u"Proc1"_qs);
   ide.two->Collection()->Remove(ide.two);
   ide.histories.Browse(BD_BACKWARD);
-  EXPECT_EQ(ide.histories.HistoryCount(), 0);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 0);
-  EXPECT_FALSE(ide.back());
-  EXPECT_FALSE(ide.forward());
+  EXPECT_EQ(ide.browsing(), u"0 0 "_qs);
 }
 
 TEST(CHistories, BackWithoutAKnownPresentShowsTheNewestPlaceAndAddsNoEmptyOne) {
@@ -121,10 +115,8 @@ TEST(CHistories, BackWithoutAKnownPresentShowsTheNewestPlaceAndAddsNoEmptyOne) {
   ide.record(ide.one, 53, u"Proc2"_qs);
   ide.histories.CurrentPosition() = HISTORY_ENTRY();
   ide.histories.Browse(BD_BACKWARD);
-  EXPECT_EQ(ide.histories.HistoryCount(), 2);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 2);
+  EXPECT_EQ(ide.browsing(), u"2 2 <"_qs);
   EXPECT_EQ(ide.shownTopLine(), 53);
-  EXPECT_FALSE(ide.forward());
   ide.histories.Browse(BD_FORWARD);
   EXPECT_EQ(ide.histories.HistoryCount(), 2) << "the history survives going forward";
   ide.histories.Browse(BD_BACKWARD);
@@ -142,14 +134,10 @@ TEST(CHistories, ClearingForwardKeepsThePlacesUpToTheShownOne) {
   ide.histories.Browse(BD_BACKWARD);
   ASSERT_EQ(ide.histories.CurrentHistoryIndex(), 3);
   ide.histories.ClearHistories(CA_FORWARD);
-  EXPECT_EQ(ide.histories.HistoryCount(), 3);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 0);
-  EXPECT_TRUE(ide.back());
-  EXPECT_FALSE(ide.forward());
+  EXPECT_EQ(ide.browsing(), u"3 0 <"_qs);
 
   ide.histories.ClearHistories(CA_TOTAL);
-  EXPECT_EQ(ide.histories.HistoryCount(), 0);
-  EXPECT_FALSE(ide.back());
+  EXPECT_EQ(ide.browsing(), u"0 0 "_qs);
   EXPECT_EQ(ide.histories.CurrentPosition().CodeModule, nullptr);
 }
 
@@ -177,11 +165,8 @@ TEST(CHistories, RemovingAComponentTakesOutItsPlaces) {
 
   // The current place's own module: the position is forgotten and browsing stops.
   ide.histories.RemoveHistoriesOfComponent(ide.one);
-  EXPECT_EQ(ide.histories.HistoryCount(), 0);
-  EXPECT_EQ(ide.histories.CurrentHistoryIndex(), 0);
+  EXPECT_EQ(ide.browsing(), u"0 0 "_qs);
   EXPECT_EQ(ide.histories.CurrentPosition().CodeModule, nullptr);
-  EXPECT_FALSE(ide.back());
-  EXPECT_FALSE(ide.forward());
   ide.histories.RemoveHistoriesOfComponent(nullptr);
 }
 
