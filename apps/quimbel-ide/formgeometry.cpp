@@ -7,13 +7,15 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 
 namespace desktop {
 namespace {
 
-// The classic window metrics at 96 pixels per inch.
-constexpr int kTitleHeight = 18;
-constexpr int kToolTitleHeight = 15;
+// The classic window metrics at 96 pixels per inch. A title bar's height counts the line below it, as a
+// form's ClientTop does: a sizable form at the screen's corner has its client area at (60, 345) twips.
+constexpr int kTitleHeight = 19;
+constexpr int kToolTitleHeight = 16;
 constexpr int kMenuHeight = 19;
 constexpr int kThinBorder = 3;
 constexpr int kSizingBorder = 4;
@@ -153,6 +155,8 @@ FormFrame FormGeometry::frame() const {
       break;
   }
   frame.toolWindow = borderStyle == 4 || borderStyle == 5;
+  // Without a caption and a control box there is nothing for a title bar to show: the window has none.
+  if (!controlBox && textOf(form, QStringLiteral("Caption")).isEmpty()) return frame;
   frame.titleHeight = frame.toolWindow ? kToolTitleHeight : kTitleHeight;
   frame.closeButton = controlBox;
   // A dialog frame and a tool window show no icon; a tool window has only its close button.
@@ -165,6 +169,60 @@ QSize FormGeometry::clientSize() const {
   host::ControlImpl& form = root();
   return QSize(pixelsOf(numberOf(form, QStringLiteral("ClientWidth"), 4680)),
                pixelsOf(numberOf(form, QStringLiteral("ClientHeight"), 3090)));
+}
+
+bool FormGeometry::isFormWindow() const {
+  const QString kind = bareClass(m_form->description().root().className());
+  return kind == QLatin1StringView("Form") || kind == QLatin1StringView("MDIForm");
+}
+
+namespace {
+
+/// The four window properties and the client area's property each is kept in.
+struct WindowEdge {
+  const char* property;
+  const char* client;
+  bool size;
+  bool horizontal;
+};
+constexpr WindowEdge kWindowEdges[] = {{"Left", "ClientLeft", false, true},
+                                       {"Top", "ClientTop", false, false},
+                                       {"Width", "ClientWidth", true, true},
+                                       {"Height", "ClientHeight", true, false}};
+
+const WindowEdge* windowEdge(const QString& property) {
+  for (const WindowEdge& edge : kWindowEdges)
+    if (property.compare(QLatin1StringView(edge.property), Qt::CaseInsensitive) == 0) return &edge;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<double> FormGeometry::windowProperty(const QString& property) const {
+  const WindowEdge* edge = windowEdge(property);
+  if (!edge || !isFormWindow()) return std::nullopt;
+  const FormFrame f = frame();
+  // The frame around the client area: the border on each side, the title and menu bars above.
+  const int before = edge->horizontal ? f.border : f.border + f.titleHeight + f.menuHeight;
+  const int around = before + f.border;
+  const double client = numberOf(root(), QString::fromLatin1(edge->client), 0);
+  return edge->size ? client + twipsOf(around) : client - twipsOf(before);
+}
+
+bool FormGeometry::setWindowProperty(const QString& property, double twips) const {
+  const WindowEdge* edge = windowEdge(property);
+  if (!edge || !isFormWindow()) return false;
+  const double difference = twips - *windowProperty(property);
+  host::ControlImpl& form = root();
+  const QString client = QString::fromLatin1(edge->client);
+  const double value = std::max(0.0, numberOf(form, client, 0) + difference);
+  form.setProperty(client, value);
+  // The inside's scale follows the size where it is in twips or pixels; a user scale stays as it was set.
+  const int scaleMode = static_cast<int>(numberOf(form, QStringLiteral("ScaleMode"), 0));
+  if (edge->size && (scaleMode == 1 || scaleMode == 3))
+    form.setProperty(edge->horizontal ? QStringLiteral("ScaleWidth") : QStringLiteral("ScaleHeight"),
+                     scaleMode == 1 ? value : std::round(value / 15.0));
+  return true;
 }
 
 QRect FormGeometry::windowRect() const {

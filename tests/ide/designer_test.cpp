@@ -67,14 +67,43 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
   // The grid shows value names and changes properties.
   m_designer->selectControl(nullptr);
   settle();
-  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
-  EXPECT_EQ(m_window->properties().shownValue(u"BackColor"_qs), u"&H8000000F&"_qs);
-  ASSERT_TRUE(m_window->properties().applyEdit(u"Caption"_qs, u"Loja"_qs));
+  PropertiesView& grid = m_window->properties();
+  EXPECT_EQ(grid.shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
+  EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"Button Face"_qs);
+  ASSERT_TRUE(grid.applyEdit(u"BackColor"_qs, u"&H00C0FFFF&"_qs));
+  EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"&H00C0FFFF&"_qs);
+  ASSERT_TRUE(grid.applyEdit(u"BackColor"_qs, u"window background"_qs));
+  EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"Window Background"_qs);
+  // The form's place and size are its window's: the client area (165, 735; 7800 by 5430) with the sizable
+  // frame of 4 pixels, the title bar and the menu bar of 19 around it. The client area's rows are the file's.
+  const std::pair<const char*, const char*> window[] = {
+      {"Left", "105"}, {"Top", "105"}, {"Width", "7920"}, {"Height", "6120"}, {"ClientWidth", ""}};
+  for (const auto& [property, shown] : window)
+    EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown)) << property;
+  ASSERT_TRUE(grid.applyEdit(u"Width"_qs, u"8000"_qs));
+  ASSERT_TRUE(grid.applyEdit(u"Top"_qs, u"0"_qs));
+  auto form = std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root());
+  EXPECT_EQ(form->property(u"ClientWidth"_qs).toInt(), 7880);
+  EXPECT_EQ(form->property(u"ScaleWidth"_qs).toInt(), 7880) << "the scale is in twips";
+  EXPECT_EQ(form->property(u"ClientTop"_qs).toInt(), 630);
+  m_ide.ui->queueAnswer(ide::mb::OK);
+  EXPECT_FALSE(grid.applyEdit(u"Height"_qs, u"alto"_qs));
+  ASSERT_TRUE(grid.applyEdit(u"Caption"_qs, u"Loja"_qs));
   EXPECT_EQ(
       std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root())->property(u"Caption"_qs).toString(),
       u"Loja"_qs);
-  ASSERT_TRUE(m_window->properties().applyEdit(u"StartUpPosition"_qs, u"1 - CenterOwner"_qs));
-  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
+  ASSERT_TRUE(grid.applyEdit(u"StartUpPosition"_qs, u"CenterOwner"_qs));
+  EXPECT_EQ(grid.shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
+  m_ide.ui->queueAnswer(ide::mb::OK);
+  EXPECT_FALSE(grid.applyEdit(u"StartUpPosition"_qs, u"Centre"_qs));
+
+  // A user control lists every property of its class, at its default where the file has none.
+  grid.showComponent(component(u"Loja"_qs, u"ctlPainel"_qs));
+  const std::pair<const char*, const char*> userControl[] = {
+      {"BackColor", "&H00F4ECE2&"}, {"BorderStyle", "0 - None"}, {"ScaleMode", "1 - Twip"},
+      {"ControlContainer", "True"}, {"Alignable", "False"},      {"ForeColor", "Button Text"}};
+  for (const auto& [property, shown] : userControl)
+    EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown)) << property;
 }
 
 TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheGridRenamesOrRefuses) {
@@ -242,17 +271,25 @@ TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
   struct Case {
     int borderStyle;
     bool controlBox, minButton, maxButton;
+    const char* caption;
     int titleHeight;
     bool icon, close, minMax;
   };
   const Case cases[] = {
-      {2, true, true, true, 18, true, true, true},     {1, true, false, true, 18, true, true, true},
-      {3, true, false, false, 18, false, true, false}, {3, true, true, false, 18, false, true, true},
-      {4, true, true, true, 15, false, true, false},   {5, true, true, true, 15, false, true, false},
-      {2, false, true, true, 18, false, false, false}, {0, true, true, true, 0, false, false, false},
+      {2, true, true, true, "Sobre", 19, true, true, true},
+      {1, true, false, true, "Sobre", 19, true, true, true},
+      {3, true, false, false, "Sobre", 19, false, true, false},
+      {3, true, true, false, "Sobre", 19, false, true, true},
+      {4, true, true, true, "Sobre", 16, false, true, false},
+      {5, true, true, true, "Sobre", 16, false, true, false},
+      {2, false, true, true, "Sobre", 19, false, false, false},
+      {2, true, true, true, "", 19, true, true, true},
+      {3, false, false, false, "", 0, false, false, false},  // nothing to show: no title bar
+      {0, true, true, true, "Sobre", 0, false, false, false},
   };
   auto root = std::static_pointer_cast<host::ControlImpl>(m_designer->form()->Root());
   for (const Case& c : cases) {
+    root->setProperty(u"Caption"_qs, QString::fromLatin1(c.caption));
     root->setProperty(u"BorderStyle"_qs, c.borderStyle);
     root->setProperty(u"ControlBox"_qs, c.controlBox);
     root->setProperty(u"MinButton"_qs, c.minButton);

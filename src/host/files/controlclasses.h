@@ -5,6 +5,8 @@
 // conversions between a property line's value text, a typed value, and values assigned by code.
 #pragma once
 
+#include "syntax/values.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -27,10 +29,8 @@ enum class PropertyType : quint8 {
   Untyped,     // unknown class or property: the value as written decides (strings stay strings ...)
 };
 
-struct EnumValue {
-  qint32 value;
-  const char* name;  // as the IDE writes it after the apostrophe: "Fixed Single"
-};
+/// A value of an enumeration and its name as the IDE writes it after the apostrophe: "Fixed Single".
+using EnumValue = syntax::NamedValue;
 
 struct PropertyInfo {
   QString name;
