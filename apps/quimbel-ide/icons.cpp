@@ -71,6 +71,8 @@ const GlyphFile kGlyphFiles[] = {
     {Glyph::Shape, "shape"},
     {Glyph::Line, "line"},
     {Glyph::Image, "image"},
+    {Glyph::Data, "data"},
+    {Glyph::OLE, "ole"},
 };
 
 const char* fileOf(Glyph glyph) {
@@ -202,10 +204,12 @@ QIcon controlIcon(const QString& className) {
       {QStringLiteral("Shape"), Glyph::Shape},
       {QStringLiteral("Line"), Glyph::Line},
       {QStringLiteral("Image"), Glyph::Image},
+      {QStringLiteral("Data"), Glyph::Data},
+      {QStringLiteral("OLE"), Glyph::OLE},
       {QStringLiteral("Pointer"), Glyph::Pointer},
   };
-  QString bare = className;
-  if (bare.startsWith(QLatin1StringView("VB."), Qt::CaseInsensitive)) bare = bare.sliced(3);
+  // "VB.Timer", "MSComctlLib.ImageList": the class without its library.
+  const QString bare = className.section(u'.', -1);
   return icon(glyphs.value(bare, Glyph::Document));
 }
 

@@ -107,19 +107,42 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
 }
 
 TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheGridRenamesOrRefuses) {
-  ASSERT_TRUE(m_window->toolbox().click(u"TextBox"_qs));
+  // A double click puts the control at the centre of the form (7800 by 5430 twips), in its class's size.
+  ASSERT_TRUE(m_window->toolbox().doubleClick(u"TextBox"_qs));
   ASSERT_TRUE(control(u"Text1"_qs));
   EXPECT_EQ(m_log, QStringList{u"added Text1"_qs});
   EXPECT_EQ(m_designer->selectedControl(), control(u"Text1"_qs));
   EXPECT_EQ(m_window->properties().shownValue(u"Name"_qs), u"Text1"_qs);
   EXPECT_TRUE(m_form->IsDirty());
-  // Every other intrinsic class too.
-  for (const QString& className : Toolbox::controlClasses())
-    ASSERT_TRUE(m_window->toolbox().click(className)) << className.toStdString();
+  EXPECT_EQ(m_window->toolbox().tool(), QString()) << "back to the pointer";
+  const QRect client(m_designer->canvas()->clientOrigin(), m_designer->canvas()->geometry().clientSize());
+  // Every other intrinsic class too, each centred (a line lies across the centre).
+  for (const QString& className : Toolbox::controlClasses()) {
+    m_designer->selectControl(nullptr);  // a frame selected would take it in
+    ASSERT_TRUE(m_window->toolbox().doubleClick(className)) << className.toStdString();
+    const QRect added = m_designer->canvas()->rectOf(m_designer->selectedControl());
+    EXPECT_LE((added.center() - client.center()).manhattanLength(), 3) << className.toStdString();
+  }
   EXPECT_EQ(m_log.size(), Toolbox::controlClasses().size() + 1);
   EXPECT_TRUE(control(u"Command1"_qs));
   EXPECT_TRUE(control(u"Timer1"_qs));
-  EXPECT_TRUE(control(u"Image1"_qs));
+  EXPECT_EQ(control(u"Data1"_qs)->property(u"Width"_qs).toInt(), 1140);
+  EXPECT_TRUE(control(u"OLE1"_qs));
+
+  // A click chooses a tool, which draws its control where the mouse goes, on the grid, and is put back.
+  m_window->show();
+  FormCanvas* canvas = m_designer->canvas();
+  m_designer->selectControl(nullptr);
+  ASSERT_TRUE(m_window->toolbox().click(u"CommandButton"_qs));
+  EXPECT_EQ(m_window->toolbox().tool(), u"CommandButton"_qs);
+  const QPoint from = canvas->clientOrigin() + QPoint(19, 43);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  QTest::mouseMove(canvas, from + QPoint(100, 30));
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(100, 30));
+  auto drawn = control(u"Command2"_qs);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(canvas->rectOf(drawn), QRect(canvas->clientOrigin() + QPoint(16, 40), QSize(104, 32)));
+  EXPECT_EQ(m_window->toolbox().tool(), QString());
   // Changing Name in the grid renames the control.
   m_log.clear();
   m_designer->selectControl(control(u"cmdEditar"_qs));
@@ -190,8 +213,9 @@ TEST_F(SobreTest, ControlsInsideAUserControlAndWordWrapScrollBarsAndFlatBorders)
   QTest::keyClick(canvas, Qt::Key_Escape);
   EXPECT_EQ(m_designer->selectedControl(), control(u"ctlPainel1"_qs)) << "Escape selects the container";
   // A control added while the user control is selected goes inside it.
-  ASSERT_TRUE(m_window->toolbox().click(u"OptionButton"_qs));
+  ASSERT_TRUE(m_window->toolbox().doubleClick(u"OptionButton"_qs));
   EXPECT_EQ(control(u"Option1"_qs)->liveNode().parent(), &control(u"ctlPainel1"_qs)->liveNode());
+  EXPECT_EQ(canvas->rectOf(control(u"Option1"_qs)).center(), panel.center()) << "at the container's centre";
   // Word wrap, scroll bars and flat borders.
   // An AutoSize label with WordWrap keeps its width and grows downwards.
   auto version = control(u"lblVersao"_qs);
