@@ -3,6 +3,7 @@
 
 #include "icons.h"
 #include "qtplatform.h"
+#include "vbfonts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -179,6 +180,11 @@ QPoint FormCanvas::clientOrigin() {
 
 QRect FormCanvas::rectOf(const std::shared_ptr<host::ControlImpl>& control) {
   return m_geometry.rectOf(control);
+}
+
+std::vector<ControlPart> FormCanvas::partsOf(const std::shared_ptr<host::ControlImpl>& control) {
+  if (!control || !control->node()) return {};
+  return controlParts(m_geometry, *control, rectOf(control), vbFont(control->font()));
 }
 
 void FormCanvas::paintEvent(QPaintEvent*) {

@@ -68,6 +68,8 @@ class FormCanvas final : public QWidget {
   QRect rectOf(const std::shared_ptr<host::ControlImpl>& control);
   /// Where the form's client area starts on the canvas.
   QPoint clientOrigin();
+  /// The parts a common control (or a Data or OLE control) is drawn with; empty for other controls.
+  std::vector<ControlPart> partsOf(const std::shared_ptr<host::ControlImpl>& control);
   const FormGeometry& geometry() const { return m_geometry; }
   QSize sizeHint() const override;
   /// Where refusals of the form (a control that cannot go there ...) are told.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "formgeometry.h"
 
+#include "commoncontrols.h"
 #include "host/model/vbe.h"
+#include "syntax/values.h"
 #include "vbfonts.h"
 
 #include <QFontMetrics>
@@ -75,45 +77,7 @@ QString textOf(host::ControlImpl& control, const QString& name) {
 }
 
 QColor vbColor(qint32 value) {
-  const quint32 bits = static_cast<quint32>(value);
-  if (bits & 0x80000000u) {
-    switch (bits & 0xFF) {
-      case 0x00:
-        return QColor(0xd4, 0xd0, 0xc8);  // scroll bars
-      case 0x01:
-        return QColor(0x3a, 0x6e, 0xa5);  // desktop
-      case 0x02:
-        return QColor(0x0a, 0x24, 0x6a);  // active title
-      case 0x03:
-        return QColor(0x80, 0x80, 0x80);  // inactive title
-      case 0x05:
-      case 0x14:
-        return Qt::white;  // window, button highlight
-      case 0x09:
-      case 0x0E:
-        return Qt::white;  // title text, highlighted text
-      case 0x0C:
-        return QColor(0x80, 0x80, 0x80);  // application workspace
-      case 0x0D:
-        return QColor(0x0a, 0x24, 0x6a);  // highlight
-      case 0x10:
-        return QColor(0x80, 0x80, 0x80);  // button shadow
-      case 0x11:
-        return QColor(0x80, 0x80, 0x80);  // grey text
-      case 0x15:
-        return QColor(0x40, 0x40, 0x40);  // dark shadow
-      case 0x18:
-        return QColor(0xff, 0xff, 0xe1);  // tooltip background
-      case 0x04:
-      case 0x0F:
-      case 0x16:
-        return QColor(0xd4, 0xd0, 0xc8);  // menu, button face, light
-      default:
-        return Qt::black;  // window text, button text, menu text, frames ...
-    }
-  }
-  return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
-                static_cast<int>((bits >> 16) & 0xFF));
+  return QColor::fromRgb(syntax::rgbOf(static_cast<quint32>(value)));
 }
 
 QColor colorOf(host::ControlImpl& control, const QString& name, QColor fallback) {
@@ -307,6 +271,8 @@ QRect FormGeometry::rectOf(const std::shared_ptr<host::ControlImpl>& control) co
   const QPoint topLeft = origin + QPoint(pixelsOf(numberOf(*control, QStringLiteral("Left"), 0)),
                                          pixelsOf(numberOf(*control, QStringLiteral("Top"), 0)));
   if (kind == QLatin1StringView("Timer")) return QRect(topLeft, QSize(kIconControlSize, kIconControlSize));
+  // A control that is invisible at run time is its icon at design time: as large as its extent says.
+  const bool icon = isInvisibleAtRunTime(node->className());
 
   // A control without Width and Height (an ActiveX or user control at its default size) has the extent
   // its own properties keep in HIMETRIC, else the size its user control was designed with.
@@ -324,8 +290,9 @@ QRect FormGeometry::rectOf(const std::shared_ptr<host::ControlImpl>& control) co
       if (!height) height = numberOf(*userControl, QStringLiteral("ClientHeight"), kDefaultHeight);
     }
   }
-  QRect rect(topLeft, QSize(std::max(1, pixelsOf(width.value_or(kDefaultWidth))),
-                            std::max(1, pixelsOf(height.value_or(kDefaultHeight)))));
+  const double iconTwips = twipsOf(kIconControlSize);
+  QRect rect(topLeft, QSize(std::max(1, pixelsOf(width.value_or(icon ? iconTwips : kDefaultWidth))),
+                            std::max(1, pixelsOf(height.value_or(icon ? iconTwips : kDefaultHeight)))));
 
   // An AutoSize label is as large as its caption in the font it is drawn with; it grows from the side its
   // Alignment keeps (a right-aligned one to the left). With WordWrap its width stays and it grows downwards.

@@ -73,6 +73,12 @@ const GlyphFile kGlyphFiles[] = {
     {Glyph::Image, "image"},
     {Glyph::Data, "data"},
     {Glyph::OLE, "ole"},
+    {Glyph::ImageList, "image-list"},
+    {Glyph::CommonDialog, "common-dialog"},
+    {Glyph::Winsock, "winsock"},
+    {Glyph::Inet, "inet"},
+    {Glyph::MSComm, "mscomm"},
+    {Glyph::Animation, "animation"},
 };
 
 const char* fileOf(Glyph glyph) {
@@ -206,6 +212,12 @@ QIcon controlIcon(const QString& className) {
       {QStringLiteral("Image"), Glyph::Image},
       {QStringLiteral("Data"), Glyph::Data},
       {QStringLiteral("OLE"), Glyph::OLE},
+      {QStringLiteral("ImageList"), Glyph::ImageList},
+      {QStringLiteral("CommonDialog"), Glyph::CommonDialog},
+      {QStringLiteral("Winsock"), Glyph::Winsock},
+      {QStringLiteral("Inet"), Glyph::Inet},
+      {QStringLiteral("MSComm"), Glyph::MSComm},
+      {QStringLiteral("Animation"), Glyph::Animation},
       {QStringLiteral("Pointer"), Glyph::Pointer},
   };
   // "VB.Timer", "MSComctlLib.ImageList": the class without its library.

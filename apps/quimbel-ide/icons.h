@@ -71,6 +71,13 @@ enum class Glyph {
   Image,
   Data,
   OLE,
+  // The controls that are invisible at run time, drawn as their pictures, and the animation's
+  ImageList,
+  CommonDialog,
+  Winsock,
+  Inet,
+  MSComm,
+  Animation,
 };
 
 QIcon icon(Glyph glyph);
