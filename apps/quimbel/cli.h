@@ -245,5 +245,7 @@ void printSummary(const QString& text);
 QByteArray jsonText(const QJsonDocument& document);
 /// Writes bytes to standard output as they are.
 void printBytes(QByteArrayView bytes);
+/// Writes text already in the output encoding (UTF-8) to standard output: a console shows it as text.
+void printText(QByteArrayView text);
 
 }  // namespace cli

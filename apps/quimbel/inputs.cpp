@@ -6,14 +6,13 @@
 #include "host/files/ansi.h"
 #include "host/files/modulefile.h"
 #include "host/model/vbe.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
-
-#include <fnmatch.h>
 
 namespace cli {
 
@@ -69,15 +68,14 @@ bool Exclusions::excludes(const QString& path) const {
     candidates << parts[i] << parts.mid(0, i + 1).join(u'/');
   for (QString glob : m_globs) {
     if (glob.startsWith(QStringLiteral("./"))) glob.remove(0, 2);
-    const QByteArray pattern = fileio::encodePath(glob);
     for (const QString& candidate : candidates)
-      if (::fnmatch(pattern.constData(), fileio::encodePath(candidate).constData(), 0) == 0) return true;
+      if (platform::globMatches(glob, candidate)) return true;
   }
   return false;
 }
 
 QString fileIdentity(const QString& path) {
-  return fileio::canonicalPath(path);
+  return platform::identityOf(fileio::canonicalPath(path));
 }
 
 Reach::Reach(const QStringList& given) {

@@ -3,7 +3,9 @@
 // procedure, as the IDE's object model answers them.
 #include "cli.h"
 #include "fileio/parallel.h"
+#include "fileio/paths.h"
 #include "host/model/vbe.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +153,7 @@ Listing listComponent(host::ComponentImpl& component, const QString& path, const
                .arg(proc.bodyLine)
                .arg(proc.countLines));
     }
-    listing.text = out.toLocal8Bit();
+    listing.text = fileio::encodePath(out);
     return listing;
   }
   line(QStringLiteral("  %1 %2  %3").arg(host::componentTypeName(component.Type()), component.Name(), path));
@@ -174,7 +176,7 @@ Listing listComponent(host::ComponentImpl& component, const QString& path, const
       }
     }
   }
-  listing.text = out.toLocal8Bit();
+  listing.text = fileio::encodePath(out);
   return listing;
 }
 
@@ -234,7 +236,7 @@ int runList(const ListOptions& options) {
       if (options.json)
         components.append(listings[i].json);
       else
-        printBytes(listings[i].text);
+        printText(listings[i].text);
     }
     if (options.json)
       projects.append(QJsonObject{
@@ -243,7 +245,7 @@ int runList(const ListOptions& options) {
           {QStringLiteral("file"), projectFile.isEmpty() ? QJsonValue() : QJsonValue(projectFile)},
           {QStringLiteral("components"), components}});
   }
-  if (options.json) printBytes(jsonText(QJsonDocument(QJsonObject{{QStringLiteral("projects"), projects}})));
+  if (options.json) printText(jsonText(QJsonDocument(QJsonObject{{QStringLiteral("projects"), projects}})));
   return withMissingFiles(kSuccess, missing);
 }
 

@@ -4,6 +4,7 @@
 #include "cli.h"
 #include "fileio/paths.h"
 #include "ide/error.h"
+#include "platform.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,9 +17,6 @@
 #include <iterator>
 #include <limits>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace cli {
 namespace {
 
@@ -28,26 +26,23 @@ int outputError = 0;
 }  // namespace
 
 void printLine(const QString& text) {
-  const QByteArray bytes = fileio::encodePath(text) + '\n';
-  if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) !=
-          static_cast<size_t>(bytes.size()) &&
-      outputError == 0)
-    outputError = errno;
+  if (!platform::writeText(stdout, fileio::encodePath(text) + '\n') && outputError == 0) outputError = errno;
 }
 
 void printError(const QString& text) {
-  const QByteArray bytes = fileio::encodePath(QStringLiteral("quimbel: ") + text);
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-  std::fputc('\n', stderr);
+  platform::writeText(stderr, fileio::encodePath(QStringLiteral("quimbel: ") + text) + '\n');
 }
 
 void printSummary(const QString& text) {
-  const QByteArray bytes = fileio::encodePath(text) + '\n';
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+  platform::writeText(stderr, fileio::encodePath(text) + '\n');
 }
 
 QByteArray jsonText(const QJsonDocument& document) {
   return document.toJson(QJsonDocument::Compact) + '\n';
+}
+
+void printText(QByteArrayView text) {
+  if (!platform::writeText(stdout, text) && outputError == 0) outputError = errno;
 }
 
 void printBytes(QByteArrayView bytes) {
@@ -382,19 +377,6 @@ void addOptions(CLI::App& app, unsigned takes, CommandLine& line) {
   }
 }
 
-/// A standard stream that was closed gets /dev/null opened the wrong way round: writing to it then fails
-/// (and is reported) instead of reaching the first file the tool opens, which would take its number.
-void keepStandardStreamsOpen() {
-  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-    if (opened >= 0 && opened != descriptor) {
-      ::dup2(opened, descriptor);
-      ::close(opened);
-    }
-  }
-}
-
 /// What was written to standard output must have got there (a full disk, a closed stream), as with
 /// coreutils: otherwise the run fails with kOutputError.
 int checkOutput(int code) {
@@ -410,6 +392,13 @@ int checkOutput(int code) {
 
 static int runTool(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // Parsed from UTF-8 on every system (Windows: taken from its UTF-16 command line).
+  std::vector<std::string> arguments = cli::platform::arguments(argc, argv);
+  std::vector<char*> utf8;
+  for (std::string& argument : arguments)
+    utf8.push_back(argument.data());
+  argc = int(utf8.size());
+  argv = utf8.data();
   CLI::App parser{
       "quimbel: the Quimbel add-in's batch features for VB6 projects.\n\n"
       "Files are rewritten in place, and only where a line changed. A folder stands for the project and\n"
@@ -472,6 +461,6 @@ static int runTool(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  cli::keepStandardStreamsOpen();
+  cli::platform::prepareStandardStreams();
   return cli::checkOutput(runTool(argc, argv));
 }

@@ -98,7 +98,7 @@ Records readRecords(const QString& infoFile, const char* storageName) {
 
 /// The list as one JSON document: {"project": name, "<key>": [items]}.
 void printJson(const QString& project, const char* key, const QJsonArray& items) {
-  printBytes(jsonText(
+  printText(jsonText(
       QJsonDocument(QJsonObject{{QStringLiteral("project"), project}, {QLatin1StringView(key), items}})));
 }
 

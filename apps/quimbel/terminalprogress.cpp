@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "terminalprogress.h"
 
-#include <unistd.h>
+#include "platform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@ constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 constexpr int kWidth = 40;
 }  // namespace
 
-TerminalProgress::TerminalProgress() : m_terminal(isatty(fileno(stderr)) != 0), m_showAfter(showAfter()) {}
+TerminalProgress::TerminalProgress() : m_terminal(platform::isTerminal(stderr)), m_showAfter(showAfter()) {}
 
 TerminalProgress::~TerminalProgress() {
   clear();

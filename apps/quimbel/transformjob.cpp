@@ -178,25 +178,11 @@ qint64 unitsOf(const Target& target, walk::ProgressUnit unit) {
 
 /// Walks one module (or one member of it) as `walk` says, with `style`. With `numberOf`, numbered lines
 /// get the number it gives their module line.
-/// The names of the controls on the module's form, which its code names as it names declared ones.
-QStringList controlNames(host::ComponentImpl& component) {
-  QStringList names;
-  if (!component.source().form) return names;
-  std::vector<const host::FormNode*> pending{&component.source().form->root()};
-  while (!pending.empty()) {
-    const host::FormNode* node = pending.back();
-    pending.pop_back();
-    names << node->name();
-    pending.insert(pending.end(), node->children().begin(), node->children().end());
-  }
-  return names;
-}
-
 /// Sets the letter case of the target's lines as the IDE would, before they are indented: the module's,
 /// or the procedures of the member.
 void correctLetterCase(const Target& target, const syntax::Spellings* project) {
   host::ComponentImpl* component = componentOf(target.module);
-  const QStringList controls = component ? controlNames(*component) : QStringList();
+  const QStringList controls = component ? component->controlNames() : QStringList();
   if (!target.member) {
     transform::CorrectLetterCase(*target.module, project, controls);
     return;

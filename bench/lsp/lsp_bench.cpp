@@ -2,7 +2,8 @@
 // The language server as an editor meets it, messages in and framed answers out, on generated code:
 // formatting a module of 100,000 code lines (target: under 200 ms, the editor asking for 7 spaces so that
 // nearly every line changes), and the workspace's symbols of a group of 1,000,000 code lines in 4 projects
-// (target: under 1 s, with every module read from disk: a server that has just started); and the framing
+// (target: under 1 s, with every module read from disk: a server that has just started), and again with
+// up to 592 of its modules open; a keystroke in a module of 200,000 lines; and the framing
 // of input that is no message at all (32 MB without a header end, fed as reads of standard input bring it:
 // target under 100 ms, the cost growing with the bytes and not with their square).
 #include "generator.h"
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -54,22 +56,33 @@ QString firstModule(const QString& project) {
 
 /// Times `work` from the request to the answer; `then` runs untimed after it (what the server does once
 /// it is idle again).
+/// The processor time this thread has used, in milliseconds: what the work costs on a busy machine too.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 template <class Work, class Then>
 void timed(benchmark::State& state, double targetMs, Work&& work, Then&& then) {
   double worstMs = 0;
+  double worstCpuMs = 0;
   for (auto _ : state) {
+    const double cpu = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     work();
     const auto end = std::chrono::steady_clock::now();
+    worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpu);
     state.PauseTiming();
     then();
     state.ResumeTiming();
     worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(end - start).count());
   }
   state.counters["worst_ms"] = worstMs;
+  state.counters["worst_cpu_ms"] = worstCpuMs;
   state.counters["target_ms"] = targetMs;
   if (worstMs >= targetMs) {
-    std::fprintf(stderr, "worst %.1f ms\n", worstMs);
+    std::fprintf(stderr, "worst %.1f ms (processor %.1f ms)\n", worstMs, worstCpuMs);
     state.SkipWithError("missed its target");
   }
 }
@@ -92,24 +105,29 @@ void BM_FormatModule100k(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatModule100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A keystroke in the same module: the edit applied and the module's diagnostics published (no target).
-void BM_TypeInModule100k(benchmark::State& state) {
-  const gen::TemporaryGroup corpus({100'000, 1, 1, 7});
+// A keystroke in a module of 200,000 code lines, from the message to the server being ready for the next
+// one (target: under 10 ms): the edit applied where it falls, the diagnostics left for when typing pauses.
+void BM_TypeInModule200k(benchmark::State& state) {
+  const gen::TemporaryGroup corpus({200'000, 1, 1, 7});
   const QString module = firstModule(corpus.projectFile());
   Session session;
   session.open(module);
   int version = 1;
-  const QJsonObject at{{u"line"_qs, 50'000}, {u"character"_qs, 0}};
-  for (auto _ : state)
-    session.send(
-        u"textDocument/didChange"_qs,
-        {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, lsp::uriOfPath(module)}, {u"version"_qs, ++version}}},
-         {u"contentChanges"_qs,
-          QJsonArray{QJsonObject{{u"range"_qs, QJsonObject{{u"start"_qs, at}, {u"end"_qs, at}}},
-                                 {u"text"_qs, u" "_qs}}}}},
-        false);
+  const QJsonObject at{{u"line"_qs, 100'000}, {u"character"_qs, 0}};
+  timed(
+      state, 10,
+      [&] {
+        session.send(u"textDocument/didChange"_qs,
+                     {{u"textDocument"_qs,
+                       QJsonObject{{u"uri"_qs, lsp::uriOfPath(module)}, {u"version"_qs, ++version}}},
+                      {u"contentChanges"_qs,
+                       QJsonArray{QJsonObject{{u"range"_qs, QJsonObject{{u"start"_qs, at}, {u"end"_qs, at}}},
+                                              {u"text"_qs, u" "_qs}}}}},
+                     false);
+      },
+      [] {});
 }
-BENCHMARK(BM_TypeInModule100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TypeInModule200k)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_WorkspaceSymbols1M(benchmark::State& state) {
   const gen::TemporaryGroup corpus({1'000'000, 200, 4, 7});
@@ -126,6 +144,35 @@ void BM_WorkspaceSymbols1M(benchmark::State& state) {
   state.counters["lines"] = double(corpus.group().codeLines);
 }
 BENCHMARK(BM_WorkspaceSymbols1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The workspace's symbols with many of the group's modules open in the editor (target: under 300 ms for
+// the request, the modules read from disk once before): the open documents must not each cost a look at
+// the disk. Also counted: the didOpen messages before it.
+void BM_WorkspaceSymbolsOpen(benchmark::State& state) {
+  const gen::TemporaryGroup corpus({240'000, 600, 4, 7});
+  QStringList modules;
+  for (const QString& project : corpus.group().projectFiles)
+    for (QDirIterator it(QFileInfo(project).absolutePath(), {u"*.bas"_qs, u"*.cls"_qs, u"*.frm"_qs});
+         it.hasNext();)
+      modules << it.next();
+  modules.sort();
+  modules = modules.mid(0, int(state.range(0)));
+  Session session;
+  const auto opening = std::chrono::steady_clock::now();
+  for (const QString& module : modules)
+    session.open(module);
+  session.send(u"workspace/symbol"_qs, {{u"query"_qs, u"Calcular"_qs}});  // every module read once
+  state.counters["open_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opening).count();
+  timed(
+      state, 300,
+      [&] {
+        session.send(u"workspace/symbol"_qs, {{u"query"_qs, u"Calcular"_qs}});
+      },
+      [] {});
+  state.counters["open"] = double(modules.size());
+}
+BENCHMARK(BM_WorkspaceSymbolsOpen)->Arg(50)->Arg(592)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Garbage that never ends a header, then one request: the reader must skip the garbage as it comes, never
 // scanning what it has skipped again, and still frame the request.

@@ -10,6 +10,7 @@
 #include "addin/help.h"
 #include "addin/texts.h"
 #include "addin/texttools.h"
+#include "appdata/appinfofile.h"
 #include "common/errors.h"
 #include "common/settings.h"
 #include "common/strings.h"
@@ -140,7 +141,8 @@ class AddInFeatures final : public Features {
   static projinfo::ProjInfoServices projInfoServices(const FeatureServices& services) {
     projinfo::ProjInfoServices result;
     result.vbe = services.vbe.get();
-    result.appInfo = services.appInfo;
+    if (appdata::CAppInfoFile* appInfo = services.appInfo)
+      result.nextProjectId = [appInfo] { return appInfo->GetNextProjId(); };
     result.appInfoUnavailable = services.appInfoUnavailable;
     result.createFavorites = [](projinfo::CProjInfo& info) -> std::unique_ptr<projinfo::InfoRecordList> {
       return std::make_unique<navigation::CFavorites>(

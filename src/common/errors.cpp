@@ -10,11 +10,23 @@
 
 namespace common {
 
+namespace {
+
+/// One object per thread, left behind when its thread ends (a few small records). Not a thread-local
+/// object with a destructor: MinGW-w64's runtime frees a thread's storage before it runs such destructors,
+/// which then read freed memory (quimbel.exe crashed as the threads of a failed parallel save ended).
+template <class T>
+T& perThread() {
+  thread_local T* object = new T();
+  return *object;
+}
+
+}  // namespace
+
 LastError& lastError() {
   // Per thread: the IDE's user-interface thread is the only one in the add-in, and the command-line
   // tool's parallel walks each keep their own.
-  thread_local LastError record;
-  return record;
+  return perThread<LastError>();
 }
 
 QString Place::text() const {
@@ -80,7 +92,9 @@ void logLastError() {
 
 void logFailure(const std::exception& failure, const QString& module, const QString& procedure, int line) {
   LastError record = describe(failure, Place{module, procedure, line});
-  thread_local LastError previous;
+  // Not the record lastError() keeps: a second object of the same type per thread.
+  struct Previous : LastError {};
+  LastError& previous = perThread<Previous>();
   if (record.number == previous.number && record.description == previous.description &&
       record.place == previous.place)
     return;

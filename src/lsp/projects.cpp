@@ -20,91 +20,60 @@ constexpr int kFoldersUp = 4;
 
 }  // namespace
 
-bool sameFile(const QString& a, const QString& b) {
-  const QFileInfo left(a);
-  const QFileInfo right(b);
-  if (left.exists() && right.exists()) return left.canonicalFilePath() == right.canonicalFilePath();
-  return QDir::cleanPath(left.absoluteFilePath()) == QDir::cleanPath(right.absoluteFilePath());
-}
-
-namespace {
-
-/// The files named *.<suffix> (any letter case) in `folder` and up to kFoldersUp folders above it.
 QStringList filesAbove(const QString& folder, const QString& suffix) {
   QStringList found;
   QDir dir(folder);
   for (int up = 0; up <= kFoldersUp; ++up) {
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name))
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Name))
       if (file.suffix().compare(suffix, Qt::CaseInsensitive) == 0) found << file.absoluteFilePath();
     if (!dir.cdUp()) break;
   }
   return found;
 }
 
-}  // namespace
-
-std::variant<ProjectListing, Failure> readProject(const QString& path) {
+std::variant<ListingEntries, Failure> readListingEntries(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
   try {
-    const host::ProjectFile project = host::ProjectFile::parse(fileio::readFileBytes(path), path);
-    ProjectListing listing{path, project.name(), {}, {}};
-    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray bytes = fileio::readFileBytes(path);
+    if (QFileInfo(path).suffix().compare(QLatin1StringView("vbg"), Qt::CaseInsensitive) == 0) {
+      const host::GroupFile group = host::GroupFile::parse(bytes, path);
+      ListingEntries listing{path, QFileInfo(path).completeBaseName(), {}};
+      const auto projects = group.projects();
+      for (size_t i = 0; i < projects.size(); ++i) {
+        const QString file = host::resolveProjectPath(folder, projects[i].path);
+        const int line = int(group.projectLine(int(i)));
+        if (QFileInfo(file) == QFileInfo(path))
+          listing.listsItselfAt = line;
+        else
+          listing.files.push_back({file, projects[i].path, line, true});
+      }
+      return listing;
+    }
+    const host::ProjectFile project = host::ProjectFile::parse(bytes, path);
+    ListingEntries listing{path, project.name(), {}};
     const auto components = project.components();
-    for (size_t i = 0; i < components.size(); ++i) {
-      const QString file = host::resolveProjectPath(folder, components[i].path);
-      if (!QFileInfo::exists(file))
-        listing.missing.push_back({int(project.componentLine(int(i))), components[i].path});
-      else if (components[i].kind != host::ComponentKind::RelatedDocument &&
-               components[i].kind != host::ComponentKind::ResourceFile)
-        listing.modules << file;
-    }
+    for (size_t i = 0; i < components.size(); ++i)
+      listing.files.push_back({host::resolveProjectPath(folder, components[i].path), components[i].path,
+                               int(project.componentLine(int(i))), host::holdsCode(components[i].kind)});
     return listing;
   } catch (const ide::Error& error) {
     return Failure{kRequestFailed, error.description()};
   }
 }
 
-std::variant<ProjectListing, Failure> readGroup(const QString& path) {
+ProjectListing presentFiles(const ListingEntries& entries) {
+  ProjectListing listing{entries.path, entries.name, {}, {}, entries.listsItselfAt};
+  for (const ListedFile& file : entries.files)
+    if (!QFileInfo::exists(file.path))
+      listing.missing.push_back({file.line, file.entry, file.code});
+    else if (file.code)
+      listing.modules << file.path;
+  return listing;
+}
+
+std::variant<ModuleText, Failure> readModuleText(const QString& path) {
   try {
-    const host::GroupFile group = host::GroupFile::parse(fileio::readFileBytes(path), path);
-    ProjectListing listing{path, QFileInfo(path).completeBaseName(), {}, {}};
-    const QString folder = QFileInfo(path).absolutePath();
-    const auto projects = group.projects();
-    for (size_t i = 0; i < projects.size(); ++i) {
-      const QString file = host::resolveProjectPath(folder, projects[i].path);
-      if (QFileInfo::exists(file))
-        listing.modules << file;
-      else
-        listing.missing.push_back({int(group.projectLine(int(i))), projects[i].path});
-    }
-    return listing;
-  } catch (const ide::Error& error) {
-    return Failure{kRequestFailed, error.description()};
-  }
-}
-
-QString projectOf(const QString& modulePath) {
-  for (const QString& project : filesAbove(QFileInfo(modulePath).absolutePath(), QStringLiteral("vbp"))) {
-    const auto listing = readProject(project);
-    if (const auto* read = std::get_if<ProjectListing>(&listing))
-      for (const QString& module : read->modules)
-        if (sameFile(module, modulePath)) return project;
-  }
-  return {};
-}
-
-QString groupOf(const QString& projectPath) {
-  for (const QString& group : filesAbove(QFileInfo(projectPath).absolutePath(), QStringLiteral("vbg"))) {
-    const auto listing = readGroup(group);
-    if (const auto* read = std::get_if<ProjectListing>(&listing))
-      for (const QString& project : read->modules)
-        if (sameFile(project, projectPath)) return group;
-  }
-  return {};
-}
-
-std::variant<QString, Failure> readModuleText(const QString& path) {
-  try {
-    return host::decodeAnsi(fileio::readFileBytes(path));
+    return decodeModule(fileio::readFileBytes(path));
   } catch (const ide::Error& error) {
     return Failure{kRequestFailed, error.description()};
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The files around a module: the project that lists it and the group that lists that project (found from
-// the module's folder up), their entries, and module files read in the code page VB6 writes them in.
+// The files around a module as the disk has them: project and group files and their entries, the
+// candidates for a module's project and group (from the module's folder up), and module files read in the
+// code page VB6 writes them in.
 #pragma once
 
 #include "lsp/documents.h"
@@ -15,36 +16,54 @@
 
 namespace lsp {
 
-/// An entry of a project or group file whose file is missing: the line (0-based) and the path written.
+/// A file a project or group file names.
+struct ListedFile {
+  QString path;   // absolute
+  QString entry;  // as written
+  int line = 0;   // 0-based
+  /// A module or a project, as opposed to a related document or a resource file, which hold no code.
+  bool code = true;
+};
+
+/// What a project or group file lists, as it is written (read once for each state of the file).
+struct ListingEntries {
+  QString path;
+  QString name;
+  std::vector<ListedFile> files;
+  /// A group's entry naming the group itself (0-based line), or -1: the command-line tool refuses such a
+  /// group; the server leaves the entry out and says so.
+  int listsItselfAt = -1;
+};
+
+/// Reads a project (.vbp) or group (.vbg) file's entries, by its extension. A file that cannot be read or
+/// parsed is a failure.
+std::variant<ListingEntries, Failure> readListingEntries(const QString& path);
+
+/// An entry whose file is missing.
 struct MissingEntry {
-  int line = 0;
+  int line = 0;  // 0-based
   QString entry;
+  bool code = true;
 };
 
 struct ProjectListing {
   QString path;
   QString name;
-  /// The module files it lists that exist (absolute paths), in file order.
+  /// The files with code it lists (modules, or a group's projects) that exist, in file order.
   QStringList modules;
   std::vector<MissingEntry> missing;
+  int listsItselfAt = -1;
 };
 
-/// Reads a project file's entries. A file that cannot be read or parsed is a failure.
-std::variant<ProjectListing, Failure> readProject(const QString& path);
-/// The project files a group lists (those that exist), and its entries whose file is missing.
-std::variant<ProjectListing, Failure> readGroup(const QString& path);
+/// The listing of what exists of the entries now.
+ProjectListing presentFiles(const ListingEntries& entries);
 
-/// The project file that lists `modulePath`, looked for in the module's folder and the folders above it;
-/// empty when there is none.
-QString projectOf(const QString& modulePath);
-/// The group file that lists `projectPath`, looked for in the project's folder and the folders above it.
-QString groupOf(const QString& projectPath);
+/// The files named *.<suffix> (any letter case) in `folder` and the four folders above it, nearest first:
+/// where a module's project, and a project's group, are looked for.
+QStringList filesAbove(const QString& folder, const QString& suffix);
 
-/// The two paths name one file (links followed; paths of files that do not exist compared as written).
-bool sameFile(const QString& a, const QString& b);
-
-/// A module file's text in the ANSI code page (Windows-1252).
-std::variant<QString, Failure> readModuleText(const QString& path);
+/// A module file's text, as decodeModule() reads it.
+std::variant<ModuleText, Failure> readModuleText(const QString& path);
 
 /// Where a module's code begins and which file line (0-based) holds each code line (the header and the
 /// hidden attribute lines left out), read as the file layer reads a module.

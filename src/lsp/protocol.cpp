@@ -273,26 +273,46 @@ QByteArray notification(const QString& method, const QJsonObject& params) {
 }
 
 void appendJsonString(QByteArray& out, QStringView text) {
+  // Code is nearly all printable ASCII: runs of it are copied at once, a whole module's text included.
+  out.reserve(out.size() + text.size() + 2);
   out += '"';
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t u = text[i].unicode();
+  const char16_t* data = text.utf16();
+  for (qsizetype i = 0, size = text.size(); i < size;) {
+    qsizetype plain = i;
+    while (plain < size && data[plain] >= 0x20 && data[plain] < 0x80 && data[plain] != u'"' &&
+           data[plain] != u'\\')
+      ++plain;
+    if (plain > i) {
+      const qsizetype at = out.size();
+      out.resize(at + (plain - i));
+      std::copy(data + i, data + plain, out.data() + at);  // each unit below 0x80: one byte
+      i = plain;
+      continue;
+    }
+    const char16_t u = data[i];
     if (u == u'"' || u == u'\\') {
       out += '\\';
       out += char(u);
+    } else if (u == u'\r') {
+      out += "\\r";
+    } else if (u == u'\n') {
+      out += "\\n";
+    } else if (u == u'\t') {
+      out += "\\t";
     } else if (u < 0x20) {
       out += "\\u00";
       out += "0123456789abcdef"[u >> 4];
       out += "0123456789abcdef"[u & 15];
-    } else if (u < 0x80) {
-      out += char(u);
     } else {
       // A run of other characters at once, so that surrogate pairs stay together.
       qsizetype end = i + 1;
-      while (end < text.size() && text[end].unicode() >= 0x80)
+      while (end < size && data[end] >= 0x80)
         ++end;
       out += text.sliced(i, end - i).toUtf8();
-      i = end - 1;
+      i = end;
+      continue;
     }
+    ++i;
   }
   out += '"';
 }

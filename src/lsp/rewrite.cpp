@@ -5,6 +5,7 @@
 #include "host/model/vbe.h"
 #include "ide/error.h"
 #include "transform/indentwalk.h"
+#include "transform/lettercase.h"
 #include "transform/numberwalk.h"
 #include "transform/numindent.h"
 
@@ -26,6 +27,11 @@ void walkModule(walk::WalkContext& context, const ide::Ref<ide::CodeModule>& mod
   const transform::NumberingOptions numbering = job.style.numbering();
   const transform::IndentationOptions indentation = job.style.indentation();
   const bool add = job.what != Rewrite::Unnumber;
+  if (job.style.letterCase.value && (job.what == Rewrite::Indent || job.what == Rewrite::NumIndent)) {
+    const auto component = std::dynamic_pointer_cast<host::CodeModuleImpl>(module)->component();
+    transform::CorrectLetterCase(*module, job.projectNames,
+                                 component ? component->controlNames() : QStringList());
+  }
   if (job.what == Rewrite::Indent) {
     transform::IndentationWalk walk(context, indentation.mode, indentation.spaces);
     member ? walk.IndentMember(module, member) : walk.IndentModule(module);
@@ -37,46 +43,6 @@ void walkModule(walk::WalkContext& context, const ide::Ref<ide::CodeModule>& mod
     transform::NumberingWalk walk(context, numbering.startNumber, numbering.interval);
     member ? walk.NumberMember(module, member, add) : walk.NumberModule(module, add);
   }
-}
-
-/// Where the line that starts at `from` ends (its text, before the line end) and where the next begins.
-std::pair<qsizetype, qsizetype> lineAt(QByteArrayView bytes, qsizetype from) {
-  qsizetype end = from;
-  while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-    ++end;
-  qsizetype next = end;
-  if (next < bytes.size())
-    next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
-  return {end, next};
-}
-
-/// The edits from `before` to `after`, files of the same lines in the ANSI code page: per changed line, the
-/// part that changed. A byte of the code page is one UTF-16 unit, so byte columns are the protocol's.
-std::variant<std::vector<TextEdit>, Failure> lineEdits(QByteArrayView before, QByteArrayView after) {
-  std::vector<TextEdit> edits;
-  qsizetype a = 0;
-  qsizetype b = 0;
-  for (int line = 0; a < before.size() || b < after.size(); ++line) {
-    if (a >= before.size() || b >= after.size())
-      return failure(QStringLiteral("the walk changed the number of lines"));
-    const auto [aEnd, aNext] = lineAt(before, a);
-    const auto [bEnd, bNext] = lineAt(after, b);
-    const QByteArrayView old = before.sliced(a, aEnd - a);
-    const QByteArrayView now = after.sliced(b, bEnd - b);
-    a = aNext;
-    b = bNext;
-    if (old == now) continue;
-    qsizetype prefix = 0;
-    while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix])
-      ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < old.size() - prefix && suffix < now.size() - prefix &&
-           old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
-      ++suffix;
-    edits.push_back({{{line, int(prefix)}, {line, int(old.size() - suffix)}},
-                     host::decodeAnsi(now.sliced(prefix, now.size() - prefix - suffix))});
-  }
-  return edits;
 }
 
 }  // namespace
@@ -96,7 +62,7 @@ std::variant<std::vector<TextEdit>, Failure> ModuleRewriter::rewrite(const Rewri
   release();
   const QString fileName = QFileInfo(job.path).fileName();
   qsizetype bad = -1;
-  const auto bytes = host::encodeAnsi(job.text, &bad);
+  const auto bytes = encodeModule(job.text, job.encoding, &bad);
   if (!bytes) {
     const int line = int(QStringView(job.text).left(bad).count(u'\n')) + 1;
     return failure(QStringLiteral("%1, line %2: U+%3 cannot be written in the ANSI code page (Windows-1252)")
@@ -115,10 +81,15 @@ std::variant<std::vector<TextEdit>, Failure> ModuleRewriter::rewrite(const Rewri
     if (!module) return std::vector<TextEdit>{};
     ide::Ref<ide::Member> member;
     if (!job.procedure.isEmpty()) {
-      member = module->Members()->Item(job.procedure);
-      const ide::MemberType type = member->Type();
-      if (type != ide::MemberType::Method && type != ide::MemberType::Property)
-        return failure(QStringLiteral("%1 is no procedure of %2").arg(job.procedure, fileName));
+      const ide::Ref<ide::Members> members = module->Members();
+      for (int i = 1; i <= members->Count() && !member; ++i)
+        if (members->Item(i)->Name().compare(job.procedure, Qt::CaseInsensitive) == 0)
+          member = members->Item(i);
+      // The text changed since the action was offered.
+      if (!member ||
+          (member->Type() != ide::MemberType::Method && member->Type() != ide::MemberType::Property))
+        return failure(QStringLiteral("%1 holds no procedure %2 any more; ask for the code actions again")
+                           .arg(fileName, job.procedure));
     }
     walk::WalkContext context(QStringLiteral("quimbel"), nullptr, nullptr);
     std::optional<walk::WalkFailure> failed;
@@ -138,7 +109,11 @@ std::variant<std::vector<TextEdit>, Failure> ModuleRewriter::rewrite(const Rewri
     if (!component->IsDirty()) return std::vector<TextEdit>{};
     const auto after = component->fileContents(true);
     if (!after) return std::vector<TextEdit>{};
-    return lineEdits(*bytes, *after);
+    // The walks change only lines' numbers and blanks, which are ASCII: the bytes read back in the text's
+    // own encoding.
+    return lineEdits(
+        job.text, job.encoding == TextEncoding::Utf8 ? QString::fromUtf8(*after) : host::decodeAnsi(*after),
+        fileName, job.style.letterCase.value);
   } catch (const ide::Error& error) {
     return failure(QString(error.description()).replace(path, fileName));
   }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "projinfo/projinfo.h"
 
-#include "appdata/appinfofile.h"
 #include "common/errors.h"
 #include "common/strings.h"
 #include "common/uiutils.h"
@@ -123,14 +122,14 @@ bool CProjInfo::Initialize() {
       m_id = identity->id;
       FileTitle = infoFileTitle(m_id);
     } else {
-      if (!m_services.appInfo) {
+      if (!m_services.nextProjectId) {
         // The user was told at start-up that new projects get no identifier in this session.
         m_unavailable = m_services.appInfoUnavailable;
         return false;
       }
       common::CLockWindowUpdate lock(m_services.vbe->Platform().windows());
       lock.LockWindow(m_services.vbe->MainWindow()->hWnd());
-      const QString id = m_services.appInfo->GetNextProjId();
+      const QString id = m_services.nextProjectId();
       m_id = id;
       FileTitle = infoFileTitle(id);
       auto module = m_project->VBComponents()->Add(ide::ComponentType::StdModule);

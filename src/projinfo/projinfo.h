@@ -26,10 +26,6 @@
 #include <memory>
 #include <optional>
 
-namespace appdata {
-class CAppInfoFile;
-}
-
 namespace projinfo {
 
 class CProjInfo;
@@ -68,9 +64,11 @@ class InfoRecordList {
 struct ProjInfoServices {
   /// The IDE: its user interface for the messages, its main window, the projects' components.
   ide::VBE* vbe = nullptr;
-  /// Hands out the identifiers of new projects; null when the application database is not there
-  /// (`appInfoUnavailable` says why), and then projects without an identifier get no info file.
-  appdata::CAppInfoFile* appInfo = nullptr;
+  /// Hands out the identifier of a new project (the add-in's application database keeps the counter);
+  /// empty when the database is not there (`appInfoUnavailable` says why), and then projects without an
+  /// identifier get no info file. The command-line tool never inserts one and leaves it empty, so that it
+  /// needs no database.
+  std::function<QString()> nextProjectId;
   QString appInfoUnavailable;
   /// Makes the favourites of a project (none when empty).
   std::function<std::unique_ptr<InfoRecordList>(CProjInfo&)> createFavorites;

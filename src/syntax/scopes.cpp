@@ -71,6 +71,36 @@ std::vector<QString> parameterNames(QStringView header) {
   return names;
 }
 
+/// The type written after `name` in a declaring statement: "x As Long", "v() As String", "c As New cls".
+QString typeAfter(QStringView text, QStringView name) {
+  Tokenizer tokens(text);
+  Token token;
+  bool named = false;
+  int depth = 0;
+  bool as = false;
+  while (tokens.next(token)) {
+    const QStringView word = text.sliced(token.start, token.length);
+    if (!named) {
+      named =
+          token.type == Token::Type::Word && !token.afterDot && word.compare(name, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    if (token.type == Token::Type::Other && (word == u"(" || word == u")")) {
+      depth += word == u"(" ? 1 : -1;
+      continue;
+    }
+    if (depth > 0) continue;
+    if (token.type != Token::Type::Word) return {};
+    if (!as) {
+      if (!isKeyword(word, u"As")) return {};
+      as = true;
+    } else if (!isKeyword(word, u"New")) {
+      return word.toString();
+    }
+  }
+  return {};
+}
+
 /// The first word of a statement, or the word after `skip` words.
 QStringView wordAfter(QStringView text, int skip) {
   Tokenizer tokens(text);
@@ -93,11 +123,14 @@ class Reader {
   }
 
  private:
-  void add(QStringView name, Kind kind, int first, int last, bool visible, ide::ProcKind procKind = {}) {
+  void add(QStringView name, Kind kind, int first, int last, bool visible, ide::ProcKind procKind = {},
+           QString typeName = {}) {
     if (name.isEmpty()) return;
-    DeclaredName declared{name.toString(), kind, first, 0, m_procedure, visible, procKind};
+    DeclaredName declared{name.toString(),    kind, first, 0, m_procedure, visible, procKind, -1,
+                          std::move(typeName)};
     StatementLines(m_lines, first, last).find(name, declared.line, declared.column);
     if (kind == Kind::Procedure) declared.procedure = -1;
+    if (kind == Kind::TypeMember || kind == Kind::EnumMember) declared.block = m_blockIndex;
     m_scopes.names.push_back(std::move(declared));
   }
   void closeProcedure(int last) {
@@ -110,6 +143,7 @@ class Reader {
   ModuleScopes m_scopes;
   int m_procedure = -1;
   Kind m_block = Kind::Variable;  // Type or Enum while inside one
+  int m_blockIndex = -1;          // its index among the names
   bool m_inBlock = false;
   bool m_blockVisible = false;
 };
@@ -144,7 +178,7 @@ void Reader::statement(int first, int last, QStringView text) {
         m_procedure = int(m_scopes.procedures.size()) - 1;
       }
       for (const QString& parameter : parameterNames(text))
-        add(parameter, Kind::Parameter, first, last, false);
+        add(parameter, Kind::Parameter, first, last, false, {}, typeAfter(text, parameter));
       if (endsProcedureAfterColon(text)) closeProcedure(last);
       return;
     }
@@ -157,6 +191,7 @@ void Reader::statement(int first, int last, QStringView text) {
       m_block = statement.kind == LineKind::TypeBegin ? Kind::Type : Kind::Enum;
       m_blockVisible = !isKeyword(wordAfter(text, 0), u"Private");
       add(wordAfter(text, statement.scoped ? 2 : 1), m_block, first, last, m_blockVisible);
+      m_blockIndex = int(m_scopes.names.size()) - 1;
       m_inBlock = true;
       return;
     case LineKind::Variable:
@@ -174,7 +209,8 @@ void Reader::statement(int first, int last, QStringView text) {
       const bool visible = !local && declaration->scope != ide::Scope::Private;
       StatementLines where(m_lines, first, last);
       for (const QString& name : declaration->names) {
-        DeclaredName declared{name, kind, first, 0, local ? m_procedure : -1, visible, {}};
+        DeclaredName declared{
+            name, kind, first, 0, local ? m_procedure : -1, visible, {}, -1, typeAfter(text, name)};
         where.find(name, declared.line, declared.column);
         m_scopes.names.push_back(std::move(declared));
       }

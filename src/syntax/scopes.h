@@ -36,6 +36,8 @@ struct DeclaredName {
   int procedure = -1;    // its procedure (an index into ModuleScopes::procedures), or -1 at module level
   bool visibleToProject = false;  // Public or Global (or a procedure, Enum or Type without Private)
   ide::ProcKind procKind = ide::ProcKind::Proc;  // for a Procedure
+  int block = -1;    // a Type's or Enum's member: the index of the Type or Enum among the names
+  QString typeName;  // a variable's, local's or parameter's type as written after As ("TPonto"), if any
 };
 
 struct ModuleScopes {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "syntax/text.h"
 
-#include <QStringDecoder>
+#include <QString>
 
 namespace syntax {
 namespace {
@@ -10,12 +10,9 @@ namespace {
 const std::array<unsigned char, 256>& ansiClasses() {
   static const std::array<unsigned char, 256> classes = [] {
     std::array<unsigned char, 256> table{};
-    QStringDecoder decoder("Windows-1252");
     for (int b = 0; b < 256; ++b) {
-      const char byte = char(b);
-      const QString text = decoder.decode(QByteArrayView(&byte, 1));
-      // The five bytes the code page leaves undefined are no letters, whatever the decoder makes of them.
-      const char16_t c = text.size() == 1 ? text.front().unicode() : u'\0';
+      // The five bytes the code page leaves undefined are C1 controls: no letters.
+      const char16_t c = windows1252Char(static_cast<unsigned char>(b));
       table[size_t(b)] = (isIdentifierChar(c) ? 1 : 0) | (isIdentifierStart(c) ? 2 : 0);
     }
     return table;

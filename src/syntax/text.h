@@ -24,6 +24,21 @@ constexpr bool isBlank(char c) noexcept {
   return c == ' ' || c == '\t';
 }
 
+/// The characters of the Windows-1252 bytes 0x80..0x9F; every other byte is the character of its own value.
+/// The five bytes the code page leaves undefined are the C1 controls of their value, so that they survive.
+/// Our own table rather than a converter's: the Windows build of Qt has no ICU, which holds the code page.
+inline constexpr std::array<char16_t, 32> kWindows1252HighRange = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
+};
+
+/// The character of a Windows-1252 byte.
+constexpr char16_t windows1252Char(unsigned char byte) noexcept {
+  return byte >= 0x80 && byte < 0xA0 ? kWindows1252HighRange[byte - 0x80] : char16_t(byte);
+}
+
 /// Characters that make up identifiers: letters of any script (the letters of the ANSI code page among
 /// them), digits and the underscore.
 inline bool isIdentifierChar(char16_t c) noexcept {

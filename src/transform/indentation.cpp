@@ -148,6 +148,8 @@ bool Indenter::indent(QString& line, bool& statementContinued, bool declaration)
   if (syntax::isConflictMarker(t)) return false;
 
   Layout layout;
+  // The blanks after the code are the line's own: indenting changes only those before it.
+  layout.tail = QStringView(line).sliced(t.data() - line.constData() + t.size());
   syntax::BlockStatements blocks;
   if (declaration) {
     layout.code = t;
@@ -262,16 +264,22 @@ bool Indenter::ordinary(QString& line, const Layout& layout, bool& statementCont
 
 bool Indenter::write(QString& line, const Layout& layout, qint32 level) const {
   const QChar fill = m_mode == IndentMode::Spaces ? u' ' : u'\t';
-  const qsizetype depth = std::max(0, level);
-  const qsizetype codeAt = layout.head.size() + layout.spaces + depth;
-  const qsizetype total = codeAt + layout.code.size();
+  // A line number alone has no code to line up: its blanks after it are trailing blanks, kept as they are.
+  const bool alone = layout.code.isEmpty();
+  const qsizetype spaces = alone ? 0 : layout.spaces;
+  const qsizetype depth = alone ? 0 : std::max(0, level);
+  // The code and the blanks after it, which follow each other in the line.
+  const QStringView code =
+      alone ? layout.tail : QStringView(layout.code.data(), layout.code.size() + layout.tail.size());
+  const qsizetype codeAt = layout.head.size() + spaces + depth;
+  const qsizetype total = codeAt + code.size();
 
   const QStringView old(line);
-  if (old.size() == total && old.startsWith(layout.head) && old.sliced(codeAt) == layout.code) {
+  if (old.size() == total && old.startsWith(layout.head) && old.sliced(codeAt) == code) {
     const auto isSpace = [](QChar c) { return c == u' '; };
     const auto isFill = [fill](QChar c) { return c == fill; };
-    const QStringView pad = old.sliced(layout.head.size(), layout.spaces);
-    const QStringView indentation = old.sliced(layout.head.size() + layout.spaces, depth);
+    const QStringView pad = old.sliced(layout.head.size(), spaces);
+    const QStringView indentation = old.sliced(layout.head.size() + spaces, depth);
     if (std::all_of(pad.begin(), pad.end(), isSpace) &&
         std::all_of(indentation.begin(), indentation.end(), isFill)) {
       return false;
@@ -279,7 +287,7 @@ bool Indenter::write(QString& line, const Layout& layout, qint32 level) const {
   }
 
   const qsizetype headSize = layout.head.size();
-  const qsizetype codeSize = layout.code.size();
+  const qsizetype codeSize = code.size();
   const bool inPlace = line.isDetached() && line.capacity() >= total;
   QString fresh;
   char16_t* data;
@@ -288,7 +296,7 @@ bool Indenter::write(QString& line, const Layout& layout, qint32 level) const {
     // time. The head and the code are views into `line`: the head goes to the front, the code to its new
     // column, whichever moves towards the end first, so that neither overwrites what the other needs.
     const qsizetype headFrom = headSize ? layout.head.data() - old.data() : 0;
-    const qsizetype codeFrom = codeSize ? layout.code.data() - old.data() : codeAt;
+    const qsizetype codeFrom = codeSize ? code.data() - old.data() : codeAt;
     if (total > line.size()) line.resize(total);
     data = reinterpret_cast<char16_t*>(line.data());
     const auto moveHead = [&] { std::memmove(data, data + headFrom, size_t(headSize) * sizeof(char16_t)); };
@@ -306,10 +314,10 @@ bool Indenter::write(QString& line, const Layout& layout, qint32 level) const {
     fresh = QString(total, Qt::Uninitialized);
     data = reinterpret_cast<char16_t*>(fresh.data());
     std::copy(layout.head.utf16(), layout.head.utf16() + headSize, data);
-    std::copy(layout.code.utf16(), layout.code.utf16() + codeSize, data + codeAt);
+    std::copy(code.utf16(), code.utf16() + codeSize, data + codeAt);
   }
-  std::fill(data + headSize, data + headSize + layout.spaces, u' ');
-  std::fill(data + headSize + layout.spaces, data + codeAt, fill.unicode());
+  std::fill(data + headSize, data + headSize + spaces, u' ');
+  std::fill(data + headSize + spaces, data + codeAt, fill.unicode());
   if (inPlace)
     line.resize(total);
   else

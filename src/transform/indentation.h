@@ -97,7 +97,8 @@ class Indenter {
   void beginDeclarations();
 
   /// Rewrites the leading white space of one body line: its number prefix (padded to the number column)
-  /// stays at the margin, then the indentation of the current level, then the trimmed code. Continuation
+  /// stays at the margin, then the indentation of the current level, then the code, with whatever blanks
+  /// end the line (a number alone keeps them as they are, with no padding after it). Continuation
   /// lines have no number prefix, whatever they begin with. Updates the levels and `statementContinued`
   /// (true while the previous line's statement goes on). Blank lines and the End Sub/Function/Property
   /// line are left as they are; the End line also resets the levels.
@@ -121,11 +122,13 @@ class Indenter {
 
  private:
   // A line as it will be written: `head` (the number prefix as found), `spaces` spaces (the rest of the
-  // number column), the indentation, then `code` (the trimmed statement).
+  // number column), the indentation, then `code` (the trimmed statement) and `tail` (the blanks after it,
+  // as found).
   struct Layout {
     QStringView head;
     qsizetype spaces = 0;
     QStringView code;
+    QStringView tail;
   };
 
   bool indent(QString& line, bool& statementContinued, bool declaration);

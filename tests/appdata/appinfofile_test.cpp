@@ -9,8 +9,10 @@
 
 #include <QFile>
 #include <QProcess>
+
 #include <QTemporaryDir>
 #include <QThread>
+#include "runprogram.h"
 
 #include <functional>
 
@@ -19,13 +21,9 @@ namespace {
 
 /// The shell's exit code and output.
 std::pair<int, QString> sqlcipher(const QString& file, const QString& script) {
-  QProcess shell;
-  shell.setProcessChannelMode(QProcess::MergedChannels);
-  shell.start(u"sqlcipher"_qs, {u"-batch"_qs, file});
-  shell.write(script.toUtf8());
-  shell.closeWriteChannel();
-  shell.waitForFinished(30000);
-  return {shell.exitCode(), QString::fromUtf8(shell.readAll())};
+  const ::test::ProgramRun shell =
+      ::test::runProgram(u"sqlcipher"_qs, {u"-batch"_qs, file}, {{}, script.toUtf8(), {}, 30000});
+  return {shell.code, QString::fromUtf8(shell.out + shell.err)};
 }
 
 QByteArray contents(const QString& path) {
@@ -206,11 +204,8 @@ TEST_F(AppInfoFileTest, KeysInAnotherToolsFileAreFoundWithoutRegardToCase) {
 
 /// A program's exit code and output.
 std::pair<int, QString> run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  process.waitForFinished(60000);
-  return {process.exitCode(), QString::fromUtf8(process.readAll())};
+  const ::test::ProgramRun process = ::test::runProgram(program, arguments);
+  return {process.code, QString::fromUtf8(process.out + process.err)};
 }
 
 #ifdef QUIMBEL_SQLCIPHER4_ORACLE

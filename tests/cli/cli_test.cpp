@@ -1111,6 +1111,8 @@ TEST(Inputs, ModuleNamesInTheCodePageAreFoundGivenInAFolderAndThroughAProject) {
     const Result check = tool.shell(QByteArray("number --check ").append(input).constData(), dir.path());
     EXPECT_EQ(check.code, 1) << input << check.err.toStdString();
     EXPECT_TRUE(check.bytes.contains("would change " + name)) << input << check.bytes.toStdString();
+    const Result find = tool.shell(QByteArray("find -w x ").append(input).constData(), dir.path());
+    EXPECT_TRUE(find.bytes.startsWith(name + ":3:1: x = 1")) << input << find.err.toStdString();
   }
   EXPECT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"7"_qs, u"P.vbp"_qs}, dir.path()).code, 0);
   EXPECT_TRUE(fileio::readFileBytes(path).contains("7 x = 1"));

@@ -1,9 +1,11 @@
+cmake_policy(SET CMP0009 NEW)  # links to folders are not followed (a Wine prefix links to the root)
 # Fails when a committed text that produces or shows the pictures (README, SCRIPTING.md, the man pages,
 # the demo scripts, the help pages) names an absolute path of a build machine: the source or build folder of this build,
 # or a home, work or temporary folder. Run as: cmake -DSOURCE=<dir> -DBINARY=<dir> -P nobuildpaths.cmake
 file(GLOB_RECURSE texts RELATIVE "${SOURCE}"
   "${SOURCE}/*.md" "${SOURCE}/scripts/*" "${SOURCE}/apps/*.1" "${SOURCE}/*.qis" "${SOURCE}/help/*")
-list(FILTER texts EXCLUDE REGEX "^(build|\\.git)")
+# The npm packages the editor extension's tests install are no texts of ours.
+list(FILTER texts EXCLUDE REGEX "^(build|\\.git)|(^|/)node_modules/")
 set(failures "")
 foreach(text IN LISTS texts)
   file(STRINGS "${SOURCE}/${text}" lines)

@@ -49,7 +49,10 @@ TEST(AnsiTest, EveryByteRoundTripsUtf8ModeKeepsEveryByteAndCharactersWithoutAByt
   }
   EXPECT_TRUE(looksLikeUtf8("a\xC3\xA7\xF0\x9F\x98\x80"));
   EXPECT_TRUE(looksLikeUtf8("\xEF\xBB\xBF\xC3\xA7"));
-  for (const char* notUtf8 : {"abc", "\xEF\xBB\xBF" "abc", "\xE7", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3"})
+  for (const char* notUtf8 : {"abc",
+                              "\xEF\xBB\xBF"
+                              "abc",
+                              "\xE7", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3"})
     EXPECT_FALSE(looksLikeUtf8(notUtf8)) << notUtf8;
   qsizetype bad = -1;
   EXPECT_FALSE(encodeAnsi(QString(QChar(0xD800)), &bad));

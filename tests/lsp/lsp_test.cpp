@@ -2,8 +2,10 @@
 // The language server: the protocol's life cycle and each request in-process on a copy of the example
 // group, and Neovim as a real client whose written file must hold what the command-line tool writes.
 #include "host/files/ansi.h"
+#include "lsp/edits.h"
 #include "lsp/server.h"
 #include "printers.h"
+#include "runprogram.h"
 #include "testproject.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +14,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
+#include <QMap>
 #include <QSet>
 #include <QStandardPaths>
+#include <QUrl>
+
+#include <chrono>
+#include <random>
 
 namespace {
 
@@ -32,10 +38,12 @@ QString cp1252(const QString& path) {
 
 class Client {
  public:
-  Client()
+  /// As serve() drives the server: after each message, what is due is done; by default the diagnostics of
+  /// a change are due at once.
+  explicit Client(std::chrono::milliseconds diagnosticsDelay = {})
       : m_server(
             [this](const QByteArray& body) { m_received.push_back(QJsonDocument::fromJson(body).object()); },
-            u"test"_qs) {
+            u"test"_qs, {diagnosticsDelay}) {
     qputenv("QUIMBEL_CONFIG_DIR", m_home.path().toLocal8Bit());
   }
 
@@ -58,8 +66,17 @@ class Client {
   void raw(const QByteArray& body) {
     m_received.clear();
     m_server.handle(body);
+    m_server.idle();
   }
   void start() { result(u"initialize"_qs, {{u"capabilities"_qs, QJsonObject()}}); }
+  /// As an editor that asks for an action's edits only once it is chosen.
+  void startResolving() {
+    result(
+        u"initialize"_qs,
+        QJsonDocument::fromJson(
+            R"({"capabilities": {"textDocument": {"codeAction": {"resolveSupport": {"properties": ["edit"]}}}}})")
+            .object());
+  }
   void open(const QString& path, const QString& text) {
     notify(u"textDocument/didOpen"_qs, {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)},
                                                                          {u"languageId"_qs, u"vb"_qs},
@@ -74,6 +91,24 @@ class Client {
           message.value(u"params"_qs)[u"uri"_qs] == uri(path))
         found = message.value(u"params"_qs)[u"diagnostics"_qs].toArray();
     return found;
+  }
+  /// The parameters of each notification of `method` received since the last message sent.
+  std::vector<QJsonObject> notifications(const QString& method) const {
+    std::vector<QJsonObject> found;
+    for (const QJsonObject& message : m_received)
+      if (message.value(u"method"_qs) == method) found.push_back(message.value(u"params"_qs).toObject());
+    return found;
+  }
+  /// The action titled `title` offered at `line` (only kinds starting with `kind`), or an empty object.
+  QJsonObject action(const QString& path, int line, const QString& kind, const QString& title) {
+    const QJsonObject at = lsp::toJson(lsp::Range{{line, 0}, {line, 0}});
+    for (const QJsonValue action :
+         result(u"textDocument/codeAction"_qs, {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}}},
+                                                {u"range"_qs, at},
+                                                {u"context"_qs, QJsonObject{{u"only"_qs, QJsonArray{kind}}}}})
+             .toArray())
+      if (action[u"title"_qs] == title) return action.toObject();
+    return {};
   }
   lsp::Server& server() { return m_server; }
 
@@ -98,7 +133,7 @@ TEST(LanguageServer, LifeCycleAndBadInputAnswerWithTheProtocolsCodes) {
   const QJsonValue capabilities = client.result(u"initialize"_qs)[u"capabilities"_qs];
   EXPECT_EQ(capabilities[u"positionEncoding"_qs], u"utf-16"_qs);
   EXPECT_EQ(errorCode(client.request(u"initialize"_qs)), lsp::kInvalidRequest);
-  EXPECT_EQ(errorCode(client.request(u"textDocument/hover"_qs)), lsp::kMethodNotFound);
+  EXPECT_EQ(errorCode(client.request(u"textDocument/typo"_qs)), lsp::kMethodNotFound);
   EXPECT_EQ(errorCode(client.request(u"textDocument/formatting"_qs, document(u"/nowhere.bas"_qs))),
             lsp::kInvalidParams);
   client.raw("{bad");
@@ -126,21 +161,21 @@ struct BadInput {
 };
 
 std::vector<BadInput> badInputs() {
-  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/hover"})";  // 54 bytes
+  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/typo"})";  // 53 bytes
   const QStringList parseError{u"null -32700"_qs};
   return {
       {"Content-Type: x\r\n\r\n" + body, parseError},  // no Content-Length
       {"Content-Length: 5a\r\n\r\n" + body, parseError},
-      {"Content-Length: -54\r\n\r\n" + body, parseError},
+      {"Content-Length: -53\r\n\r\n" + body, parseError},
       {"Content-Length: 99999999999999999999999\r\n\r\n" + body, parseError},
-      {"Content-Length: 54\r\nContent-Length: 53\r\n\r\n" + body, parseError},
+      {"Content-Length: 53\r\nContent-Length: 52\r\n\r\n" + body, parseError},
       // The cut body is not JSON, and the rest of it is no header.
       {"Content-Length: 5\r\n\r\n" + body, parseError + parseError},
       {"Content-Length: 500\r\n\r\n" + body, parseError},  // the next header is found inside
       {"hello\r\n{\"id\": 1}\r\n\r\n", parseError},
       {QByteArray(200'000, 'x'), parseError},  // a header line that never ends
       {QByteArray("X-Y: z\r\n").repeated(20'000), parseError},
-      {"Content-Length: 54\n\n" + body, {u"7 -32601"_qs}},  // lines ended by LF alone are taken
+      {"Content-Length: 53\n\n" + body, {u"7 -32601"_qs}},  // lines ended by LF alone are taken
       {lsp::frame("{\"jsonrpc\": "), parseError},
       {lsp::frame("[1, 2]"), {u"null -32600"_qs}},
       {lsp::frame(R"({"id": {}, "method": "x"})"), {u"null -32600"_qs}},
@@ -159,7 +194,7 @@ TEST(LanguageServer, BadInputIsAnsweredAndTheRequestsAfterItAreServed) {
   QStringList expected{u"1 0"_qs};
   int id = 100;
   for (const BadInput& bad : badInputs()) {
-    stream += bad.bytes + request(++id, "textDocument/hover");
+    stream += bad.bytes + request(++id, "textDocument/typo");
     expected << bad.answers << u"%1 %2"_qs.arg(id).arg(lsp::kMethodNotFound);
   }
   for (const qsizetype read : {qsizetype(1), qsizetype(5), qsizetype(4096), stream.size()}) {
@@ -206,12 +241,12 @@ TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
                 fold[u"endLine"_qs].toInt() < lines);
 
   // References are the whole-word occurrences the command line's find lists in the project.
-  QProcess find;
-  find.start(QStringLiteral(QUIMBEL_BINARY),
-             {u"find"_qs, u"--json"_qs, u"-w"_qs, u"mProduto"_qs, copy.path(u"Loja/Loja.vbp"_qs)});
-  ASSERT_TRUE(find.waitForFinished(60000));
+  const test::ProgramRun find =
+      test::runProgram(QStringLiteral(QUIMBEL_BINARY),
+                       {u"find"_qs, u"--json"_qs, u"-w"_qs, u"mProduto"_qs, copy.path(u"Loja/Loja.vbp"_qs)});
+  ASSERT_EQ(find.code, 0);
   QSet<QString> expected;
-  for (const QJsonValue row : QJsonDocument::fromJson(find.readAllStandardOutput()).array())
+  for (const QJsonValue row : QJsonDocument::fromJson(find.out).array())
     expected << u"%1:%2:%3"_qs
                     .arg(uri(copy.path(u"Loja/"_qs + QFileInfo(row[u"path"_qs].toString()).fileName())))
                     .arg(row[u"file_line"_qs].toInt() - 1)
@@ -247,12 +282,275 @@ TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
   EXPECT_EQ(problems[0][u"range"_qs][u"start"_qs][u"line"_qs], 23);
   EXPECT_TRUE(problems[1][u"message"_qs].toString().startsWith(u"If is never closed"_qs));
 
-  // A project entry naming a missing file is shown on the project file.
+  // The project and group files show what the command-line tool says of them: a missing module is an
+  // error, a missing related document or resource file a warning, a group that lists itself an error (its
+  // other projects still served).
   QFile::remove(copy.path(u"Loja/clsCliente.cls"_qs));
+  writeBytes(copy.path(u"Loja/Loja.vbp"_qs), readBytes(copy.path(u"Loja/Loja.vbp"_qs)) +
+                                                 "RelatedDoc=Manual.doc\r\nResFile32=\"Loja.res\"\r\n");
+  writeBytes(copy.groupFile(), readBytes(copy.groupFile()) + "Project=Demo.vbg\r\n");
   client.open(copy.path(u"Loja/modPrincipal.bas"_qs), cp1252(copy.path(u"Loja/modPrincipal.bas"_qs)));
-  const QJsonArray missing = client.diagnostics(copy.path(u"Loja/Loja.vbp"_qs));
-  ASSERT_EQ(missing.size(), 1);
-  EXPECT_EQ(missing[0][u"message"_qs], u"file not found: clsCliente.cls"_qs);
+  QStringList shown;
+  for (const QString& file : {u"Loja/Loja.vbp"_qs, u"Demo.vbg"_qs})
+    for (const QJsonValue problem : client.diagnostics(copy.path(file)))
+      shown << u"%1:%2 %3 %4"_qs.arg(file)
+                   .arg(problem[u"range"_qs][u"start"_qs][u"line"_qs].toInt() + 1)
+                   .arg(problem[u"severity"_qs].toInt())
+                   .arg(problem[u"message"_qs].toString());
+  const int vbpLines = int(readBytes(copy.path(u"Loja/Loja.vbp"_qs)).count('\n'));
+  EXPECT_EQ(shown,
+            (QStringList{
+                u"Loja/Loja.vbp:17 1 file not found: clsCliente.cls"_qs,
+                u"Loja/Loja.vbp:%1 2 file not found: Manual.doc (it holds no code)"_qs.arg(vbpLines - 1),
+                u"Loja/Loja.vbp:%1 2 file not found: Loja.res (it holds no code)"_qs.arg(vbpLines),
+                u"Demo.vbg:4 1 Demo.vbg, line 4: the group lists itself; a group lists projects (.vbp)"_qs}));
+  EXPECT_FALSE(client.result(u"workspace/symbol"_qs, {{u"query"_qs, u"NomeDoMes"_qs}}).toArray().isEmpty());
+}
+
+// A module that cannot be read is left out of the answers and named once, until its file changes.
+TEST(LanguageServer, ModulesThatCannotBeReadAreLeftOutAndNamedOnce) {
+  ExampleCopy copy;
+  const QString broken = copy.path(u"Utilitarios/clsTexto.cls"_qs);
+  const QString path = copy.path(u"Loja/clsItemPedido.cls"_qs);
+  // A folder where the module should be: no user can read it, root included.
+  ASSERT_TRUE(QFile::remove(broken) && QDir().mkdir(broken));
+  Client client;
+  client.start();
+  client.open(path, cp1252(path));
+  for (int request = 0; request < 2; ++request) {
+    EXPECT_FALSE(client.result(u"workspace/symbol"_qs, {{u"query"_qs, u"NomeDoMes"_qs}}).toArray().isEmpty());
+    const auto shown = client.notifications(u"window/showMessage"_qs);
+    ASSERT_EQ(shown.size(), request == 0 ? 1 : 0);
+    if (request == 0) {
+      EXPECT_EQ(shown[0][u"type"_qs], 2);
+      EXPECT_TRUE(shown[0][u"message"_qs].toString().contains(broken))
+          << shown[0][u"message"_qs].toString().toStdString();
+    }
+  }
+}
+
+// The editor names an offer, never what to change: an action whose data was forged reaches no project
+// outside the one offered, and no error shows what another file holds.
+TEST(LanguageServer, ResolvesOnlyTheActionsItOffered) {
+  QTemporaryDir repository;
+  QTemporaryDir elsewhere;  // outside the repository: a planted project and a file of secrets
+  const QByteArray code = "Attribute VB_Name = \"M\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n";
+  writeBytes(repository.filePath(u"App.vbp"_qs), "Type=Exe\r\nModule=M; Main.bas\r\nName=\"App\"\r\n");
+  writeBytes(repository.filePath(u"Main.bas"_qs), code);
+  writeBytes(elsewhere.filePath(u"Planted.vbp"_qs), "Type=Exe\r\nModule=M; Secret.bas\r\nName=\"P\"\r\n");
+  writeBytes(elsewhere.filePath(u"Secret.bas"_qs), code);
+  writeBytes(elsewhere.filePath(u"passwd"_qs), "root:SECRET:0:0\n");
+  const QString main = repository.filePath(u"Main.bas"_qs);
+  Client client;
+  client.startResolving();
+  client.open(main, QString::fromLatin1(code));
+  const QJsonObject offered =
+      client.action(main, 0, u"source.quimbel.number"_qs, u"Number lines (project App)"_qs);
+  ASSERT_FALSE(offered.isEmpty());
+  const QJsonObject genuine = offered[u"data"_qs].toObject();
+
+  // What an editor could send: the offer's number beside other data, other data alone, numbers never
+  // given.
+  QJsonObject plantedToo = genuine;
+  plantedToo.insert(u"project"_qs, elsewhere.filePath(u"Planted.vbp"_qs));
+  plantedToo.insert(u"uri"_qs, uri(elsewhere.filePath(u"Secret.bas"_qs)));
+  const QJsonObject forged[] = {
+      genuine,
+      plantedToo,
+      {{u"uri"_qs, uri(main)}, {u"project"_qs, elsewhere.filePath(u"Planted.vbp"_qs)}},
+      {{u"uri"_qs, uri(main)}, {u"project"_qs, elsewhere.filePath(u"passwd"_qs)}},
+      {{u"offer"_qs, genuine[u"offer"_qs].toDouble() + 1000}},
+      {{u"offer"_qs, genuine[u"offer"_qs].toVariant().toString()}}};
+  for (const QJsonObject& data : forged) {
+    QJsonObject action = offered;
+    action.insert(u"data"_qs, data);
+    const QJsonObject answer = client.request(u"codeAction/resolve"_qs, action);
+    // What the server wrote (the action's data is the client's own, sent back as it came).
+    const QByteArray text = QJsonDocument(QJsonObject{{u"edit"_qs, answer[u"result"_qs][u"edit"_qs]},
+                                                      {u"error"_qs, answer[u"error"_qs]}})
+                                .toJson();
+    EXPECT_FALSE(text.contains("SECRET") || text.contains("Secret.bas") || text.contains("Planted"))
+        << text.data();
+    if (data == genuine || data == plantedToo) {
+      EXPECT_EQ(answer[u"result"_qs][u"edit"_qs][u"changes"_qs].toObject().keys(), QStringList{uri(main)});
+    } else {
+      EXPECT_EQ(errorCode(answer), lsp::kInvalidParams) << text.data();
+    }
+  }
+}
+
+// Edits of every size anywhere, line ends of every kind made and broken: the lines an edit leaves are
+// those of the whole text cut afresh.
+TEST(LanguageServer, ADocumentCutsAgainOnlyWhatAChangeTouches) {
+  std::mt19937 random(11);
+  const QString pieces[] = {u"a"_qs, u"bc"_qs, u"\r"_qs, u"\n"_qs, u"\r\n"_qs, u""_qs};
+  const auto randomText = [&](int parts) {
+    QString text;
+    for (int i = 0; i < parts; ++i)
+      text += pieces[random() % std::size(pieces)];
+    return text;
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    lsp::Document document(u"file:///m/M.bas"_qs, u"/m/M.bas"_qs, randomText(int(random() % 30)), 1);
+    for (int edit = 0; edit < 20; ++edit) {
+      const auto position = [&] {
+        return std::pair(int(random() % (document.lines().count() + 1)), int(random() % 4));
+      };
+      auto start = position();
+      auto end = position();
+      if (end < start) std::swap(start, end);
+      ASSERT_TRUE(document.applyChange(
+          {{u"range"_qs, lsp::toJson(lsp::Range{{start.first, start.second}, {end.first, end.second}})},
+           {u"text"_qs, randomText(int(random() % 6))}}));
+      const lsp::LineIndex fresh(document.text());
+      ASSERT_EQ(document.lines().count(), fresh.count()) << document.text().toStdString();
+      for (int line = 0; line < fresh.count(); ++line)
+        ASSERT_EQ(document.line(line), fresh.line(document.text(), line)) << document.text().toStdString();
+    }
+  }
+}
+
+/// A didChange replacing the lines from `fromLine` up to `toLine` with `text`.
+QJsonObject change(const QString& path, int version, int fromLine, int toLine, const QString& text) {
+  return {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, version}}},
+          {u"contentChanges"_qs,
+           QJsonArray{QJsonObject{{u"range"_qs, lsp::toJson(lsp::Range{{fromLine, 0}, {toLine, 0}})},
+                                  {u"text"_qs, text}}}}};
+}
+
+// A change's diagnostics wait until the text has stopped changing; a closed document gets none.
+TEST(LanguageServer, DiagnosticsWaitUntilTypingPauses) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(u"M.bas"_qs);
+  Client client(std::chrono::minutes(10));
+  client.start();
+  client.open(path, u"Attribute VB_Name = \"M\"\r\nSub A()\r\nEnd Sub\r\n"_qs);
+  EXPECT_TRUE(client.diagnostics(path).isEmpty()) << "published at once when opened";
+  EXPECT_EQ(client.notifications(u"textDocument/publishDiagnostics"_qs).size(), 1u);
+  EXPECT_FALSE(client.server().timeToWork());
+  client.notify(u"textDocument/didChange"_qs, change(path, 2, 1, 1, u"If x Then\r\n"_qs));
+  EXPECT_TRUE(client.notifications(u"textDocument/publishDiagnostics"_qs).empty());
+  ASSERT_TRUE(client.server().timeToWork());
+  EXPECT_GT(*client.server().timeToWork(), std::chrono::minutes(9));
+  client.notify(u"textDocument/didClose"_qs, document(path));
+  EXPECT_FALSE(client.server().timeToWork());
+}
+
+// What is kept of the disk is read again once it changes: a module added to the project, a project
+// written beside a module opened again.
+TEST(LanguageServer, WhatTheDiskGaveIsReadAgainOnceItChanges) {
+  QTemporaryDir folder;
+  const QByteArray module = "Attribute VB_Name = \"%1\"\r\nSub %1Run()\r\nEnd Sub\r\n";
+  for (const char* name : {"A", "B"})
+    writeBytes(folder.filePath(QString::fromLatin1(name) + u".bas"_qs),
+               QByteArray(module).replace("%1", name));
+  const QString a = folder.filePath(u"A.bas"_qs);
+  Client client;
+  client.start();
+  const auto symbols = [&] {
+    QStringList names;
+    for (const QJsonValue symbol :
+         client.result(u"workspace/symbol"_qs, {{u"query"_qs, u"Run"_qs}}).toArray())
+      names << symbol[u"name"_qs].toString();
+    return names;
+  };
+  client.open(a, QString::fromLatin1(QByteArray(module).replace("%1", "A")));
+  EXPECT_EQ(symbols(), QStringList{u"ARun"_qs});  // no project: the module alone
+  writeBytes(folder.filePath(u"P.vbp"_qs), "Type=Exe\r\nModule=A; A.bas\r\nName=\"P\"\r\n");
+  client.open(a, QString::fromLatin1(QByteArray(module).replace("%1", "A")));
+  EXPECT_EQ(symbols(), QStringList{u"ARun"_qs});
+  EXPECT_FALSE(client.action(a, 0, u"source.quimbel.number"_qs, u"Number lines (project P)"_qs).isEmpty());
+  writeBytes(folder.filePath(u"P.vbp"_qs),
+             "Type=Exe\r\nModule=A; A.bas\r\nModule=B; B.bas\r\nName=\"P\"\r\n");
+  EXPECT_EQ(symbols(), (QStringList{u"ARun"_qs, u"BRun"_qs}));
+}
+
+// The server answers from the text the editor holds: a module not saved yet has references (its own and
+// its project's), and an action on a procedure the text no longer holds says so.
+TEST(LanguageServer, AnswersFromTheOpenTextNotTheDisk) {
+  QTemporaryDir folder;
+  writeBytes(folder.filePath(u"P.vbp"_qs),
+             "Type=Exe\r\nModule=A; A.bas\r\nModule=B; B.bas\r\nName=\"P\"\r\n");
+  writeBytes(folder.filePath(u"B.bas"_qs),
+             "Attribute VB_Name = \"B\"\r\nSub Usa()\r\nTotal = 1\r\nEnd Sub\r\n");
+  const QString unsaved = folder.filePath(u"A.bas"_qs);  // listed, never written
+  Client client;
+  client.startResolving();
+  client.open(unsaved, u"Attribute VB_Name = \"A\"\r\nSub Soma()\r\nTotal = Total + 1\r\nEnd Sub\r\n"_qs);
+  QJsonObject at = document(unsaved);
+  at.insert(u"position"_qs, lsp::toJson(lsp::Position{2, 2}));
+  QStringList found;
+  for (const QJsonValue location : client.result(u"textDocument/references"_qs, at).toArray())
+    found << u"%1:%2:%3"_qs.arg(QFileInfo(QUrl(location[u"uri"_qs].toString()).toLocalFile()).fileName())
+                 .arg(location[u"range"_qs][u"start"_qs][u"line"_qs].toInt())
+                 .arg(location[u"range"_qs][u"start"_qs][u"character"_qs].toInt());
+  EXPECT_EQ(found, (QStringList{u"A.bas:2:0"_qs, u"A.bas:2:8"_qs, u"B.bas:2:0"_qs}));
+
+  const QJsonObject offered =
+      client.action(unsaved, 2, u"source.quimbel.number"_qs, u"Number lines (procedure Soma)"_qs);
+  ASSERT_FALSE(offered.isEmpty());
+  client.notify(u"textDocument/didChange"_qs, change(unsaved, 2, 1, 1, u"Sub Outra()\r\nEnd Sub\r\n"_qs));
+  EXPECT_FALSE(
+      client.result(u"codeAction/resolve"_qs, offered)[u"edit"_qs][u"changes"_qs].toObject().isEmpty());
+  client.notify(u"textDocument/didChange"_qs, change(unsaved, 3, 3, 6, {}));  // Soma is gone
+  const QJsonObject gone = client.request(u"codeAction/resolve"_qs, offered);
+  EXPECT_EQ(errorCode(gone), lsp::kRequestFailed);
+  EXPECT_EQ(gone[u"error"_qs][u"message"_qs],
+            u"A.bas holds no procedure Soma any more; ask for the code actions again"_qs);
+}
+
+// Joined edits make the same change as one edit per line, and are few: neighbouring lines in one edit, at
+// most kMostEdits, one edit when most lines change; a module the editor has not opened gets no edit that
+// covers or carries anything but ASCII, unless that was already so for one line.
+TEST(LanguageServer, JoinedEditsMakeTheSameChangeInFewEdits) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int lines = 1 + int(random() % 400);
+    const int percent = int(random() % 101);  // how many lines change
+    QStringList text;
+    std::vector<lsp::TextEdit> edits;
+    for (int line = 0; line < lines; ++line) {
+      text << (random() % 8 == 0 ? u"  x = \"ação\""_qs : u"    y = 1"_qs);
+      if (int(random() % 100) < percent) edits.push_back({{{line, 0}, {line, int(random() % 3)}}, u"10 "_qs});
+    }
+    const QString joinedText = text.join(u"\r\n"_qs);
+    const auto isAscii = [](QStringView part) {
+      return std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    const lsp::LineIndex index(joinedText);
+    const QString expected = lsp::applyEdits(joinedText, edits);
+    for (const bool asciiOnly : {false, true}) {
+      const auto joined = lsp::joinEdits(joinedText, edits, asciiOnly);
+      ASSERT_EQ(lsp::applyEdits(joinedText, joined), expected) << trial;
+      for (const lsp::TextEdit& edit : joined) {
+        const qsizetype from = index.offset(joinedText, edit.range.start);
+        const QStringView covered =
+            QStringView(joinedText).sliced(from, index.offset(joinedText, edit.range.end) - from);
+        if (asciiOnly && edit.range.start.line != edit.range.end.line) {
+          EXPECT_TRUE(isAscii(covered) && isAscii(edit.newText)) << trial;
+        }
+      }
+      if (!asciiOnly || isAscii(joinedText)) {
+        EXPECT_LE(joined.size(), lsp::kMostEdits) << trial;
+        if (edits.size() * 2 > size_t(lines)) {
+          EXPECT_LE(joined.size(), 1u) << trial;
+        }
+        for (size_t i = 1; i < joined.size(); ++i)
+          EXPECT_GT(joined[i].range.start.line, joined[i - 1].range.end.line + 1) << trial;
+      }
+    }
+  }
+}
+
+/// `text` with the edits applied, as an editor applies them.
+QString applied(QString text, const QJsonArray& edits) {
+  const lsp::LineIndex index(text);
+  for (qsizetype i = edits.size(); i-- > 0;) {  // from the end, so that offsets stay valid
+    const auto range = lsp::rangeFrom(edits[i][u"range"_qs]);
+    const qsizetype from = index.offset(text, range->start);
+    text.replace(from, index.offset(text, range->end) - from, edits[i][u"newText"_qs].toString());
+  }
+  return text;
 }
 
 TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
@@ -267,16 +565,17 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
   QJsonObject params = document(path);
   params.insert(u"options"_qs, QJsonObject{{u"tabSize"_qs, 2}, {u"insertSpaces"_qs, true}});
   const QJsonArray all = client.result(u"textDocument/formatting"_qs, params).toArray();
-  // Only leading blanks: every edit inserts blanks at column 0.
-  ASSERT_EQ(all.size(), 4);
-  for (const QJsonValue edit : all)
-    EXPECT_TRUE(edit[u"range"_qs][u"start"_qs][u"character"_qs] == 0 &&
-                edit[u"newText"_qs].toString().trimmed().isEmpty());
+  // Neighbouring lines' edits come as one.
+  EXPECT_EQ(all.size(), 2);
+  const QString indented =
+      u"Attribute VB_Name = \"Solto\"\r\nPublic Sub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd "
+      u"Sub\r\n"
+      "Sub B()\r\n  z = 2\r\nEnd Sub\r\n"_qs;
+  EXPECT_EQ(applied(text, all), indented);
   params.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 6}, {u"character"_qs, 0}}},
                                          {u"end"_qs, QJsonObject{{u"line"_qs, 8}, {u"character"_qs, 0}}}});
   const QJsonArray some = client.result(u"textDocument/rangeFormatting"_qs, params).toArray();
-  ASSERT_EQ(some.size(), 1);
-  EXPECT_EQ(some[0], all[3]);
+  EXPECT_EQ(applied(text, some), QString(text).replace(u"z = 2"_qs, u"  z = 2"_qs));
 
   // Outside any project: the procedure and the module, no project.
   QJsonObject where = document(path);
@@ -286,12 +585,79 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
   for (const QJsonValue action : client.result(u"textDocument/codeAction"_qs, where).toArray())
     titles << action[u"title"_qs].toString();
   EXPECT_EQ(titles, QStringList({u"Number lines (procedure B)"_qs, u"Number lines (module Solto)"_qs}));
+}
 
-  // A character the code page cannot hold fails the request; the module is left to the user.
-  client.open(path, text + u"' \u0100\r\n"_qs);
-  const QJsonObject refused = client.request(u"textDocument/formatting"_qs, params);
-  EXPECT_EQ(errorCode(refused), lsp::kRequestFailed);
-  EXPECT_TRUE(refused[u"error"_qs][u"message"_qs].toString().contains(u"line 10"_qs));
+// A module as the command-line tool reads it: one holding a letter Windows-1252 has not, or opened from a
+// UTF-8 file, is its UTF-8 bytes, with the tool's warning; one in the code page is the code page's. The
+// edits give what `quimbel indent` writes.
+TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
+  QTemporaryDir folder;
+  struct Case {
+    const char* name;
+    QString text;
+    const char* onDisk;  // utf-8, cp1252 or nothing
+    bool warned;
+  };
+  const QString code =
+      u"Attribute VB_Name = \"M\"\r\nSub A()\r\nx = \"ação\"\r\n' %1\r\nz = \"ção\" & x\r\nEnd Sub\r\n"_qs;
+  const Case cases[] = {{"Wide.bas", code.arg(u"\u0100"_qs), "", true},
+                        {"Accents.bas", code.arg(u"é"_qs), "utf-8", true},
+                        {"Ansi.bas", code.arg(u"é"_qs), "cp1252", false}};
+  Client client;
+  client.start();
+  for (const Case& c : cases) {
+    const QString path = folder.filePath(QString::fromLatin1(c.name));
+    const QByteArray bytes =
+        qstrcmp(c.onDisk, "cp1252") == 0 ? host::encodeAnsi(c.text).value() : c.text.toUtf8();
+    if (*c.onDisk) writeBytes(path, bytes);
+    writeBytes(folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name)), bytes);
+    client.open(path, c.text);
+    const QJsonArray diagnostics = client.diagnostics(path);
+    ASSERT_EQ(diagnostics.size(), c.warned ? 1 : 0) << c.name;
+    if (c.warned) {
+      EXPECT_EQ(diagnostics[0][u"severity"_qs], 2);
+      EXPECT_EQ(diagnostics[0][u"range"_qs][u"start"_qs][u"line"_qs], 2);
+      EXPECT_TRUE(diagnostics[0][u"message"_qs].toString().startsWith(u"this module is UTF-8"_qs));
+    }
+    // References count the editor's characters, however many bytes a letter takes.
+    QJsonObject at = document(path);
+    at.insert(u"position"_qs, lsp::toJson(lsp::Position{2, 0}));
+    QStringList found;
+    for (const QJsonValue location : client.result(u"textDocument/references"_qs, at).toArray()) {
+      const lsp::Range range = lsp::rangeFrom(location[u"range"_qs]).value_or(lsp::Range{});
+      found << u"%1:%2-%3"_qs.arg(range.start.line).arg(range.start.character).arg(range.end.character);
+    }
+    EXPECT_EQ(found, (QStringList{u"2:0-1"_qs, u"4:12-13"_qs})) << c.name;
+    QJsonObject params = document(path);
+    params.insert(u"options"_qs, QJsonObject{{u"tabSize"_qs, 2}, {u"insertSpaces"_qs, true}});
+    const QString formatted = applied(c.text, client.result(u"textDocument/formatting"_qs, params).toArray());
+    EXPECT_EQ(test::runProgram(QStringLiteral(QUIMBEL_BINARY),
+                               {u"indent"_qs, u"--spaces"_qs, u"2"_qs,
+                                folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))})
+                  .code,
+              0);
+    EXPECT_EQ(c.warned ? formatted.toUtf8() : host::encodeAnsi(formatted).value(),
+              readBytes(folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))))
+        << c.name;
+  }
+}
+
+// One file spelled in two ways (an escaped letter here; a drive letter's case and an escaped colon on
+// Windows, where the Wine tests check those) is one document: opened under one, served and closed under
+// the other.
+TEST(LanguageServer, AFileSpelledAnotherWayIsTheSameDocument) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(u"Solto.bas"_qs);
+  Client client;
+  client.start();
+  client.open(path, u"Attribute VB_Name = \"Solto\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n"_qs);
+  const QString other = uri(path).replace(u"/Solto.bas"_qs, u"/%53olto.bas"_qs);
+  ASSERT_NE(other, uri(path));
+  const QJsonObject asOther{{u"textDocument"_qs, QJsonObject{{u"uri"_qs, other}}},
+                            {u"options"_qs, QJsonObject{{u"tabSize"_qs, 4}, {u"insertSpaces"_qs, true}}}};
+  EXPECT_EQ(client.result(u"textDocument/formatting"_qs, asOther).toArray().size(), 1);
+  client.notify(u"textDocument/didClose"_qs, {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, other}}}});
+  EXPECT_EQ(errorCode(client.request(u"textDocument/formatting"_qs, asOther)), lsp::kInvalidParams);
 }
 
 // The outline's reading of blocks: what balances, what does not, and what each shape declares.
@@ -343,51 +709,98 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
   }
 }
 
+QJsonArray editsJsonArray(const std::vector<lsp::TextEdit>& edits) {
+  return QJsonDocument::fromJson(lsp::editsJson(edits)).array();
+}
+
+// The second line of defence: a rewrite that would change more than a line's number and the blanks before
+// its code is refused, naming the line, rather than sent.
+TEST(LanguageServer, EditsChangeOnlyTheLeadOfLines) {
+  struct Case {
+    const char* before;
+    const char* after;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"x = 1", "    x = 1", true},
+      {"\tx = 1", "10000 x = 1", true},
+      {"10 x = 1", "x = 1", true},
+      {"10: x = 1", "10:\t  x = 1", true},
+      {"  10:", "", true},
+      {"10 ' nota", "  ' nota", true},
+      {"x = 1  ", "  x = 1  ", true},
+      {"x = 1  ", "  x = 1", false},
+      {"x = 10", "x = 20", false},
+      {"x = 1", "1x = 1", false},
+      {"x = 1", "x  = 1", false},
+      {"Ol\xe1 = 1", "  Ola = 1", false},
+      {"10x = 1", "20x = 1", false},
+      {"x = 1 ' a", "x = 1 ' b", false},
+      {"Else", "10 Else:", false},
+  };
+  for (const Case& c : cases) {
+    const QString before = u"Sub A()\r\n"_qs + QString::fromLatin1(c.before) + u"\r\nEnd Sub"_qs;
+    const QString after = u"Sub A()\r\n"_qs + QString::fromLatin1(c.after) + u"\r\nEnd Sub"_qs;
+    EXPECT_EQ(lsp::changesOnlyTheLead(QString::fromLatin1(c.before), QString::fromLatin1(c.after)), c.allowed)
+        << c.before << " -> " << c.after;
+    const auto edits = lsp::lineEdits(before, after, u"M.bas"_qs);
+    if (c.allowed) {
+      ASSERT_TRUE(std::holds_alternative<std::vector<lsp::TextEdit>>(edits)) << c.before;
+      EXPECT_EQ(applied(before, editsJsonArray(std::get<std::vector<lsp::TextEdit>>(edits))), after);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<lsp::Failure>(edits)) << c.before;
+      EXPECT_TRUE(std::get<lsp::Failure>(edits).message.startsWith(u"M.bas, line 2: "_qs));
+    }
+  }
+  // Lines and line ends are never the rewrite's to change.
+  for (const char* after : {"Sub A()\nx\r\nEnd Sub", "Sub A()\r\nx\r\n\r\nEnd Sub", "Sub A()\r\nx"})
+    EXPECT_TRUE(std::holds_alternative<lsp::Failure>(
+        lsp::lineEdits(u"Sub A()\r\nx\r\nEnd Sub"_qs, QString::fromLatin1(after), u"M.bas"_qs)));
+}
+
 // A project-wide action, its edits asked for when chosen: the modules the editor has not opened are read
-// in the code page, and the edits give the bytes `quimbel numindent` writes.
+// from their files, and the edits give the bytes `quimbel numindent` writes, whatever the modules'
+// encoding: one of them is UTF-8 (as an editor that recognises UTF-8 reads it), with an accented line whose
+// blanks change.
 TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   ExampleCopy editor;
   ExampleCopy tool;
+  for (const ExampleCopy* copy : {&editor, &tool}) {
+    const QString utf8 = copy->path(u"Loja/clsCliente.cls"_qs);
+    QStringList lines = host::decodeAnsi(readBytes(utf8)).split(u"\r\n"_qs);
+    ASSERT_TRUE(lines[124].contains(u"não é válido"_qs));
+    lines[124] += u"  "_qs;
+    lines[124].remove(0, 4);
+    writeBytes(utf8, lines.join(u"\r\n"_qs).toUtf8());
+  }
   Client client;
-  client.result(
-      u"initialize"_qs,
-      {{u"capabilities"_qs,
-        QJsonObject{
-            {u"textDocument"_qs,
-             QJsonObject{{u"codeAction"_qs,
-                          QJsonObject{{u"resolveSupport"_qs,
-                                       QJsonObject{{u"properties"_qs, QJsonArray{u"edit"_qs}}}}}}}}}}});
+  client.startResolving();
   const QString path = editor.path(u"Loja/modPrincipal.bas"_qs);
   client.open(path, host::decodeAnsi(readBytes(path)));
-  QJsonObject where = document(path);
-  where.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 0}, {u"character"_qs, 0}}},
-                                        {u"end"_qs, QJsonObject{{u"line"_qs, 0}, {u"character"_qs, 0}}}});
-  where.insert(u"context"_qs, QJsonObject{{u"only"_qs, QJsonArray{u"source.quimbel.numindent"_qs}}});
-  QJsonObject chosen;
-  for (const QJsonValue action : client.result(u"textDocument/codeAction"_qs, where).toArray())
-    if (action[u"title"_qs] == u"Number and indent (project Loja)"_qs) chosen = action.toObject();
+  const QJsonObject chosen =
+      client.action(path, 0, u"source.quimbel.numindent"_qs, u"Number and indent (project Loja)"_qs);
   ASSERT_FALSE(chosen.isEmpty());
   EXPECT_FALSE(chosen.contains(u"edit"_qs));
   const QJsonObject changes =
       client.result(u"codeAction/resolve"_qs, chosen)[u"edit"_qs][u"changes"_qs].toObject();
+  const auto warnings = client.notifications(u"window/showMessage"_qs);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(
+      warnings[0][u"message"_qs].toString().startsWith(editor.path(u"Loja/clsCliente.cls: warning: "_qs)));
 
-  QProcess numindent;
-  numindent.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-  numindent.start(QStringLiteral(QUIMBEL_BINARY), {u"numindent"_qs, tool.path(u"Loja/Loja.vbp"_qs)});
-  ASSERT_TRUE(numindent.waitForFinished(60000));
-  ASSERT_EQ(numindent.exitCode(), 0);
+  ASSERT_EQ(
+      test::runProgram(QStringLiteral(QUIMBEL_BINARY), {u"numindent"_qs, tool.path(u"Loja/Loja.vbp"_qs)})
+          .code,
+      0);
   int changed = 0;
   for (const QString& name : QDir(editor.path(u"Loja"_qs)).entryList(QDir::Files)) {
-    QString text = host::decodeAnsi(readBytes(editor.path(u"Loja/"_qs + name)));
+    const QByteArray bytes = readBytes(editor.path(u"Loja/"_qs + name));
+    const bool utf8 = name == u"clsCliente.cls"_qs;
     const QJsonArray edits = changes.value(uri(editor.path(u"Loja/"_qs + name))).toArray();
-    const lsp::LineIndex index(text);
-    for (qsizetype i = edits.size(); i-- > 0;) {  // from the end, so that offsets stay valid
-      const auto range = lsp::rangeFrom(edits[i][u"range"_qs]);
-      const qsizetype from = index.offset(text, range->start);
-      text.replace(from, index.offset(text, range->end) - from, edits[i][u"newText"_qs].toString());
-    }
     changed += !edits.isEmpty();
-    EXPECT_EQ(host::encodeAnsi(text).value_or(QByteArray()), readBytes(tool.path(u"Loja/"_qs + name)))
+    const QString text = applied(utf8 ? QString::fromUtf8(bytes) : host::decodeAnsi(bytes), edits);
+    EXPECT_EQ(utf8 ? text.toUtf8() : host::encodeAnsi(text).value_or(QByteArray()),
+              readBytes(tool.path(u"Loja/"_qs + name)))
         << name.toStdString();
   }
   EXPECT_GT(changed, 5);
@@ -395,6 +808,108 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
 
 // Neovim formats a module and numbers it through the server and writes it: the bytes are those the
 // command-line tool writes (its .editorconfig winning over the editor's tabs).
+// Moving through the example group's code and renaming in it: each answer checked against the code.
+TEST(LanguageServer, NamesGoToTheirDeclarationsAndRenameWhereTheyMeanTheSame) {
+  ExampleCopy copy;
+  Client client;
+  client.start();
+  const QString persistence = copy.path(u"Loja/modPersistencia.bas"_qs);
+  const QString principal = copy.path(u"Loja/modPrincipal.bas"_qs);
+  const QString about = copy.path(u"Loja/frmSobre.frm"_qs);
+  for (const QString& path : {persistence, principal, about})
+    client.open(path, cp1252(path));
+  const auto at = [&](const QString& path, int line, int character) {
+    QJsonObject params = document(path);
+    params.insert(u"position"_qs, lsp::toJson(lsp::Position{line, character}));
+    return params;
+  };
+  // A procedure of another module, with its declaration and where it is declared.
+  const QJsonArray definition =
+      client.result(u"textDocument/definition"_qs, at(persistence, 78, 6)).toArray();
+  ASSERT_EQ(definition.size(), 1);
+  EXPECT_EQ(definition[0][u"uri"_qs], uri(principal));
+  EXPECT_EQ(definition[0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{60, 11}, {60, 22}}));
+  const QString hover =
+      client.result(u"textDocument/hover"_qs, at(persistence, 78, 6))[u"contents"_qs][u"value"_qs].toString();
+  EXPECT_TRUE(hover.contains(u"Public Sub MostrarErro(ByVal Origem As String"_qs) &&
+              hover.contains(u"*procedure* in module `modPrincipal`, project `Loja`"_qs))
+      << hover.toStdString();
+  // A local: its uses in its procedure only.
+  const QJsonArray local =
+      client.result(u"textDocument/documentHighlight"_qs, at(principal, 72, 12)).toArray();
+  QList<int> lines;
+  for (const QJsonValue highlight : local)
+    lines << highlight[u"range"_qs][u"start"_qs][u"line"_qs].toInt();
+  EXPECT_EQ(lines, (QList<int>{61, 63, 66, 66, 72}));
+
+  // A Public variable in every module that uses it; a control with its event procedure's name.
+  const QJsonObject renamed = client
+                                  .result(u"textDocument/rename"_qs,
+                                          [&] {
+                                            QJsonObject params = at(principal, 18, 8);
+                                            params.insert(u"newName"_qs, u"gPasta"_qs);
+                                            return params;
+                                          }())[u"changes"_qs]
+                                  .toObject();
+  int edits = 0;
+  for (const QJsonValue changes : renamed)
+    for (const QJsonValue edit : changes.toArray()) {
+      EXPECT_EQ(edit[u"newText"_qs], u"gPasta"_qs);
+      ++edits;
+    }
+  EXPECT_EQ(edits, 12) << QJsonDocument(renamed).toJson().toStdString();
+  const QJsonArray controlEdits = client
+                                      .result(u"textDocument/rename"_qs,
+                                              [&] {
+                                                QJsonObject params = at(about, 33, 28);  // on its Begin line
+                                                params.insert(u"newName"_qs, u"cmdFechar"_qs);
+                                                return params;
+                                              }())[u"changes"_qs][uri(about)]
+                                      .toArray();
+  ASSERT_EQ(controlEdits.size(), 2);
+  EXPECT_EQ(controlEdits[0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{33, 26}, {33, 31}}));
+  EXPECT_EQ(controlEdits[1][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{140, 12}, {140, 17}}));
+
+  // What no rename may do, each refused with why.
+  const std::pair<const char16_t*, const char16_t*> refused[] = {
+      {u"Dim", u"keyword"}, {u"2x", u"does not take"}, {u"gClientes", u"declared already"}};
+  for (const auto& [newName, why] : refused) {
+    QJsonObject params = at(principal, 18, 8);
+    params.insert(u"newName"_qs, QString::fromUtf16(newName));
+    const QJsonObject answer = client.request(u"textDocument/rename"_qs, params);
+    EXPECT_TRUE(answer[u"error"_qs][u"message"_qs].toString().contains(QString::fromUtf16(why)))
+        << QJsonDocument(answer).toJson().toStdString();
+  }
+  EXPECT_EQ(errorCode(client.request(u"textDocument/prepareRename"_qs, at(principal, 61, 4))),
+            lsp::kRequestFailed);  // "Dim"
+}
+
+// Where the style sets letter case, formatting sets it as `quimbel indent` does, the project's names
+// included; the check before any answer lets only the lead and letter case change.
+TEST(LanguageServer, FormattingSetsLetterCaseWhereTheStyleSaysSo) {
+  ExampleCopy copy;
+  writeBytes(copy.path(u".editorconfig"_qs), "root = true\n[*]\nquimbel_case = true\nindent_style = tab\n");
+  const QString path = copy.path(u"Loja/modPersistencia.bas"_qs);
+  const QString text = cp1252(path)
+                           .replace(u"gPastaDados"_qs, u"GPASTADADOS"_qs)
+                           .replace(u"End If"_qs, u"end if"_qs)
+                           .replace(u"MostrarErro"_qs, u"mostrarerro"_qs);
+  writeBytes(path, host::encodeAnsi(text).value());
+  Client client;
+  client.start();
+  client.open(path, text);
+  const QString formatted =
+      applied(text, client.result(u"textDocument/formatting"_qs, document(path)).toArray());
+  EXPECT_FALSE(formatted.contains(u"GPASTADADOS"_qs) || formatted.contains(u"end if"_qs) ||
+               formatted.contains(u"mostrarerro"_qs));
+  ASSERT_EQ(
+      test::runProgram(QStringLiteral(QUIMBEL_BINARY), {u"indent"_qs, copy.path(u"Loja/Loja.vbp"_qs)}).code,
+      0);
+  EXPECT_EQ(host::encodeAnsi(formatted).value(), readBytes(path));
+  EXPECT_TRUE(lsp::changesOnlyTheLeadAndLetterCase(u"  end if ' x", u"\tEnd If ' x"));
+  EXPECT_FALSE(lsp::changesOnlyTheLeadAndLetterCase(u"end if ' x", u"End If ' X "));
+}
+
 TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
   const QString nvim = QStandardPaths::findExecutable(u"nvim"_qs);
   ASSERT_FALSE(nvim.isEmpty()) << "nvim is missing: scripts/install-deps.sh installs Debian's neovim";
@@ -415,11 +930,8 @@ TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
   environment.insert(u"QUIMBEL_LINE"_qs, u"30"_qs);
   environment.insert(u"QUIMBEL_ACTION"_qs, u"Number lines (module modPrincipal)"_qs);
   const auto run = [&](const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const test::ProgramRun process = test::runProgram(program, arguments, {{}, {}, environment});
+    EXPECT_EQ(process.code, 0) << process.err.toStdString();
   };
   run(nvim, {u"--headless"_qs, u"--clean"_qs, u"-n"_qs, u"-i"_qs, u"NONE"_qs, u"-c"_qs,
              u"luafile " QUIMBEL_SOURCE_DIR "/tests/lsp/nvim_client.lua"_qs});
@@ -431,6 +943,72 @@ TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
   EXPECT_NE(written, original);
   EXPECT_EQ(written, readBytes(tool.path(module)));
   EXPECT_EQ(editor.snapshot().size(), tool.snapshot().size());  // no other file written or left behind
+}
+
+// Neovim goes to definitions, hovers and renames on a project whose names shadow and qualify each other:
+// the rename changes exactly the uses that mean the renamed name, in every module.
+TEST(LanguageServer, NeovimGoesToDefinitionsAndRenamesWhatMeansTheSame) {
+  const QString nvim = QStandardPaths::findExecutable(u"nvim"_qs);
+  ASSERT_FALSE(nvim.isEmpty()) << "nvim is missing: scripts/install-deps.sh installs Debian's neovim";
+  QTemporaryDir folder;
+  const QMap<QString, QString> files = {
+      {u"P.vbp"_qs, u"Type=Exe\nModule=modA; modA.bas\nClass=clsB; clsB.cls\nForm=frmC.frm\nName=\"P\"\n"_qs},
+      {u"modA.bas"_qs,
+       u"Attribute VB_Name = \"modA\"\nOption Explicit\nPublic Total As Long\n' Soma dois valores.\n"
+       "Public Function Soma(ByVal a As Long, ByVal b As Long) As Long\n    Dim Total As Long\n"
+       "    Total = a + b\n    Soma = Total\nEnd Function\nPublic Sub Usa()\n    Total = Soma(1, 2)\n"
+       "    modA.Total = modA.Total + 1\nEnd Sub\n"_qs},
+      {u"clsB.cls"_qs,
+       u"VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1  'True\nEND\nAttribute VB_Name = \"clsB\"\n"
+       "Private mNome As String\nPublic Property Get Nome() As String\n    Nome = mNome\nEnd Property\n"
+       "Public Property Let Nome(ByVal v As String)\n    mNome = v\nEnd Property\nPublic Sub Teste()\n"
+       "    Total = 3\n    Me.Nome = \"x\"\nEnd Sub\n"_qs},
+      {u"frmC.frm"_qs,
+       u"VERSION 5.00\nBegin VB.Form frmC\n   Caption = \"C\"\n   Begin VB.CommandButton Command1\n"
+       "      Caption = \"OK\"\n   End\nEnd\nAttribute VB_Name = \"frmC\"\nPrivate Sub Command1_Click()\n"
+       "    Command1.Caption = \"ok\"\n    Total = 1\nEnd Sub\n"_qs},
+  };
+  for (auto file = files.cbegin(); file != files.cend(); ++file)
+    writeBytes(folder.filePath(file.key()), file.value().toLatin1());
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, home.filePath(u"config"_qs));
+  environment.insert(u"HOME"_qs, home.path());
+  environment.insert(u"XDG_STATE_HOME"_qs, home.filePath(u"state"_qs));
+  environment.insert(u"QUIMBEL"_qs, QStringLiteral(QUIMBEL_BINARY));
+  environment.insert(u"QUIMBEL_MODULE"_qs, folder.filePath(u"modA.bas"_qs));
+  environment.insert(u"QUIMBEL_ANSWERS"_qs, folder.filePath(u"answers.json"_qs));
+  environment.insert(u"QUIMBEL_REQUESTS"_qs,
+                     uR"([
+      {"method": "textDocument/definition", "line": 10, "character": 4},
+      {"method": "textDocument/definition", "line": 6, "character": 4},
+      {"method": "textDocument/hover", "line": 10, "character": 12},
+      {"method": "textDocument/rename", "line": 2, "character": 8, "newName": "Contador"}])"_qs);
+  const test::ProgramRun neovim =
+      test::runProgram(nvim,
+                       {u"--headless"_qs, u"--clean"_qs, u"-n"_qs, u"-i"_qs, u"NONE"_qs, u"-c"_qs,
+                        u"luafile " QUIMBEL_SOURCE_DIR "/tests/lsp/nvim_names.lua"_qs},
+                       {{}, {}, environment});
+  ASSERT_EQ(neovim.code, 0) << neovim.err.toStdString();
+  const QJsonArray answers = QJsonDocument::fromJson(readBytes(folder.filePath(u"answers.json"_qs))).array();
+  ASSERT_EQ(answers.size(), 4);
+  EXPECT_EQ(answers[0][u"result"_qs][0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{2, 7}, {2, 12}}));
+  EXPECT_EQ(answers[1][u"result"_qs][0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{5, 8}, {5, 13}}));
+  EXPECT_TRUE(
+      answers[2][u"result"_qs][u"contents"_qs][u"value"_qs].toString().contains(u"Soma dois valores."_qs));
+  // Only the uses of the Public Total: not the local that hides it in Soma.
+  QMap<QString, QString> renamed = files;
+  const auto replace = [&](const QString& file, const QString& from, const QString& to) {
+    renamed[file].replace(from, to);
+  };
+  replace(u"modA.bas"_qs, u"Public Total"_qs, u"Public Contador"_qs);
+  replace(u"modA.bas"_qs, u"    Total = Soma"_qs, u"    Contador = Soma"_qs);
+  replace(u"modA.bas"_qs, u"modA.Total"_qs, u"modA.Contador"_qs);
+  replace(u"clsB.cls"_qs, u"Total = 3"_qs, u"Contador = 3"_qs);
+  replace(u"frmC.frm"_qs, u"Total = 1"_qs, u"Contador = 1"_qs);
+  for (auto file = renamed.cbegin(); file != renamed.cend(); ++file)
+    EXPECT_EQ(QString::fromLatin1(readBytes(folder.filePath(file.key()))), file.value())
+        << file.key().toStdString();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include "runprogram.h"
 
 namespace projinfo::test {
 namespace {
@@ -21,12 +21,9 @@ struct ToolRun {
 };
 
 ToolRun quimbel(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(QUIMBEL_BINARY), arguments);
-  process.waitForFinished(60000);
-  return {process.exitCode(),
-          QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
-          QString::fromLocal8Bit(process.readAllStandardError())};
+  const ::test::ProgramRun process = ::test::runProgram(QStringLiteral(QUIMBEL_BINARY), arguments);
+  return {process.code, QString::fromUtf8(process.out).split(u'\n', Qt::SkipEmptyParts),
+          QString::fromUtf8(process.err)};
 }
 
 TEST(Tool, TasksAreListedAndChangedInTheFileTheAddInUses) {

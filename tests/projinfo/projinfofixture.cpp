@@ -17,7 +17,7 @@ Scene::Scene() : m_oldTemp(qgetenv("TMPDIR")) {
   qputenv("QUIMBEL_DATA_DIR", path(u"data"_qs).toLocal8Bit());
   appInfo.OpenFile(path(u"install"_qs));
   services.vbe = vbe.get();
-  services.appInfo = &appInfo;
+  services.nextProjectId = [this] { return appInfo.GetNextProjId(); };
   services.createFavorites = [](CProjInfo& info) -> std::unique_ptr<InfoRecordList> {
     return std::make_unique<navigation::CFavorites>(info, nullptr);
   };

@@ -280,14 +280,27 @@ TEST(IndentDeclarations, NumbersAreNoColumnAndUnbalancedClosersStayAtTheMargin) 
             linesOf("End Type\n10 Dim x\nEnd Enum\nDim y"));
 }
 
+// --- Only the blanks before the code change ---
+
+// The blanks that end a line are its own, comments' included; a line number alone gets no padding after it.
+TEST(IndentChanges, TrailingBlanksStayAsTheyAre) {
+  EXPECT_EQ(
+      indented(
+          linesOf("Sub T()\n\tx = 1 \t\n' nota  \nIf a Then  \n10:   \n  20:\n30 y = 2  \nEnd If\nEnd Sub")),
+      linesOf("Sub T()\n      x = 1 \t\n      ' nota  \n      If a Then  \n10:   \n20:\n30       y = 2  \n"
+              "      End If\nEnd Sub"));
+  EXPECT_EQ(declarationsIndented(linesOf("Type T  \n a As Long \nEnd Type\t")),
+            linesOf("Type T  \n   a As Long \nEnd Type\t"));
+}
+
 // --- Only changed lines are reported ---
 
 TEST(IndentChanges, OnlyLinesWhoseTextDiffersAreReported) {
   QStringList lines = linesOf("Sub T()\n   a = 1\n\n   b = 2   \n\tc = 3\n    d = 4\n   e = 5\n   \nEnd Sub");
   Indenter indenter(IndentMode::Spaces, 3);
-  EXPECT_EQ(indentProcedure(lines, indenter), 3);
+  EXPECT_EQ(indentProcedure(lines, indenter), 2);
   const QStringList expected =
-      linesOf("Sub T()\n   a = 1\n\n   b = 2\n   c = 3\n   d = 4\n   e = 5\n   \nEnd Sub");
+      linesOf("Sub T()\n   a = 1\n\n   b = 2   \n   c = 3\n   d = 4\n   e = 5\n   \nEnd Sub");
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(indentProcedure(lines, indenter), 0);
 

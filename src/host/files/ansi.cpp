@@ -4,6 +4,7 @@
 #include "host/files/ansi.h"
 
 #include "fileio/paths.h"
+#include "syntax/text.h"
 
 #include <algorithm>
 
@@ -16,20 +17,10 @@ namespace {
 
 std::atomic<SourceEncoding> g_encoding{SourceEncoding::Ansi};
 
-// The characters of bytes 0x80..0x9F; every other byte is the character of the same value.
-constexpr std::array<char16_t, 32> kHighControlRange = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
-};
-
 constexpr std::array<char16_t, 256> makeDecodeTable() {
   std::array<char16_t, 256> table{};
   for (int byte = 0; byte < 256; ++byte)
-    table[byte] = static_cast<char16_t>(byte);
-  for (int byte = 0x80; byte < 0xA0; ++byte)
-    table[byte] = kHighControlRange[byte - 0x80];
+    table[byte] = syntax::windows1252Char(static_cast<unsigned char>(byte));
   return table;
 }
 

@@ -346,6 +346,31 @@ void ProjectFile::setSectionValue(const QString& section, const QString& key, co
 
 namespace {
 
+/// `path` (absolute, existing) with each name spelt as on disk. Windows finds a file whatever the letter
+/// case of its path, so the spelling of a project's entry would otherwise become the file's identity (one
+/// module listed in two spellings would be two files) and, once the file is saved, its name.
+QString diskSpelling(const QString& path) {
+#ifdef Q_OS_WIN
+  // The root stays as written: a drive ("C:/") or a share ("//server/share/").
+  qsizetype rootEnd = path.startsWith(QStringLiteral("//")) ? path.indexOf(u'/', path.indexOf(u'/', 2) + 1)
+                                                            : path.indexOf(u'/');
+  if (rootEnd < 0) return path;
+  QString current = path.left(rootEnd + 1);
+  for (const QString& step : path.mid(rootEnd + 1).split(u'/', Qt::SkipEmptyParts)) {
+    const QStringList found = QDir(current).entryList(
+        QStringList{step}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto same = std::find_if(found.begin(), found.end(), [&](const QString& entry) {
+      return entry.compare(step, Qt::CaseInsensitive) == 0;
+    });
+    current +=
+        (current.endsWith(u'/') ? QString() : QStringLiteral("/")) + (same == found.end() ? step : *same);
+  }
+  return current;
+#else
+  return path;
+#endif
+}
+
 /// A folder entry's name stands for `step`: the same but for letter case (Windows names ignore it), or,
 /// for a name that is not UTF-8, the same in the code page (VB6 wrote it so, and archives from old
 /// Windows machines keep it so).
@@ -361,10 +386,11 @@ QString resolveProjectPath(const QString& baseDirectory, const QString& writtenP
   QString path = writtenPath.trimmed();
   path.replace(u'\\', u'/');
   const bool hasDrive = path.size() >= 2 && path[1] == u':' && path[0].isLetter();
-  if (hasDrive || path.startsWith(QStringLiteral("//"))) return path;
+  if (hasDrive || path.startsWith(QStringLiteral("//")))
+    return fileio::exists(path) ? diskSpelling(QDir::cleanPath(path)) : path;
 
   const QString exact = QDir::cleanPath(QDir(baseDirectory).absoluteFilePath(path));
-  if (fileio::exists(exact)) return exact;
+  if (fileio::exists(exact)) return diskSpelling(exact);
 
   // Walk down from the root, replacing each missing step by the entry of its folder that names it.
   const QStringList steps = exact.split(u'/', Qt::SkipEmptyParts);

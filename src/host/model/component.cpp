@@ -180,6 +180,20 @@ void ComponentImpl::loadBinary() {
   m_binaryStamp = std::move(stamp);
 }
 
+QStringList ComponentImpl::controlNames() const {
+  QStringList names;
+  if (!m_source.form) return names;
+  std::vector<const FormNode*> pending(m_source.form->root().children().begin(),
+                                       m_source.form->root().children().end());
+  while (!pending.empty()) {
+    const FormNode* node = pending.back();
+    pending.pop_back();
+    names << node->name();
+    pending.insert(pending.end(), node->children().begin(), node->children().end());
+  }
+  return names;
+}
+
 QString ComponentImpl::binaryFileName() {
   if (!m_source.form) return {};
   for (const FrxProperty& property : frxProperties(m_source.form->root()))

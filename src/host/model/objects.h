@@ -287,6 +287,8 @@ class ComponentImpl final : public ide::VBComponent, public std::enable_shared_f
   /// ANSI code page (a file another editor wrote): worth a warning.
   bool looksLikeUtf8() const { return m_looksLikeUtf8; }
   bool hasDesigner() const { return m_source.form.has_value(); }
+  /// The names of the controls on its form (none for a module without one).
+  QStringList controlNames() const;
   void markChanged() { m_changed = true; }
   /// Left the IDE: removed from its project or its project closed.
   void detach();

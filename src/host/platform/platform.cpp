@@ -3,8 +3,12 @@
 
 #include <QSysInfo>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace host {
 
@@ -18,10 +22,17 @@ QString PlatformImpl::computerName() {
 }
 
 QString PlatformImpl::userName() {
-  // The account's name, not $USER, which any environment can set to anything.
+  // The account's name, not $USER or %USERNAME%, which any environment can set to anything.
+#ifdef Q_OS_WIN
+  wchar_t name[257];
+  DWORD size = DWORD(std::size(name));
+  if (::GetUserNameW(name, &size) && size > 0) return QString::fromWCharArray(name, int(size) - 1);
+  return qEnvironmentVariable("USERNAME");
+#else
   if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
     return QString::fromLocal8Bit(entry->pw_name);
   return qEnvironmentVariable("USER");
+#endif
 }
 
 }  // namespace host

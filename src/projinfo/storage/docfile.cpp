@@ -2,11 +2,11 @@
 #include "projinfo/storage/docfile.h"
 
 #include "fileio/fileio.h"
+#include "fileio/filelock.h"
 #include "ide/error.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <vector>
 
@@ -41,20 +41,18 @@ DocFile::DocFile(QString path, Access access) : m_path(std::move(path)), m_acces
 DocFile::~DocFile() = default;
 
 void DocFile::lock() {
-  auto lock = std::make_unique<QLockFile>(lockPathOf(m_path));
-  // A lock is stale only when its process is gone: an IDE may keep a project open for days.
-  lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) {
-    m_lock = std::move(lock);
-    return;
-  }
-  if (lock->error() == QLockFile::LockFailedError) {
-    qint64 pid = 0;
-    QString host, program;
-    const QString owner = lock->getLockInfo(&pid, &host, &program)
-                              ? QStringLiteral("%1 (process %2 on %3)").arg(program).arg(pid).arg(host)
-                              : QStringLiteral("another program");
-    fail(stg::LockViolation, m_path, QStringLiteral("in use by %1").arg(owner));
+  auto lock = std::make_unique<fileio::FileLock>(lockPathOf(m_path));
+  switch (lock->tryLock()) {
+    case fileio::FileLock::Outcome::Taken:
+      m_lock = std::move(lock);
+      return;
+    case fileio::FileLock::Outcome::HeldByOther: {
+      const QString owner = lock->holder();
+      fail(stg::LockViolation, m_path,
+           QStringLiteral("in use by %1").arg(owner.isEmpty() ? QStringLiteral("another program") : owner));
+    }
+    case fileio::FileLock::Outcome::Unavailable:
+      break;
   }
   // A folder where no lock can be made is one where the file cannot be written either: nobody can change
   // it, so nothing needs guarding (commit() says why it cannot write).
@@ -126,7 +124,7 @@ void DocFile::moveTo(const QString& newPath) {
   if (QFileInfo::exists(target))
     fail(stg::ElementExists, target, QStringLiteral("a file of that name is there already"));
   const QString oldPath = m_path;
-  std::unique_ptr<QLockFile> oldLock = std::move(m_lock);
+  std::unique_ptr<fileio::FileLock> oldLock = std::move(m_lock);
   m_path = target;
   try {
     lock();

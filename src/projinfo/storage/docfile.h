@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
+namespace fileio {
+class FileLock;
+}
 
 namespace ide {
 class Error;
@@ -68,7 +70,7 @@ class DocFile {
   std::shared_ptr<Element> m_root;
   /// The bytes of the last commit (or as read): what revert() goes back to; empty for a new file.
   QByteArray m_committed;
-  std::unique_ptr<QLockFile> m_lock;
+  std::unique_ptr<fileio::FileLock> m_lock;
   bool m_dirty = false;
 };
 
