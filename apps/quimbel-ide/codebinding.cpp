@@ -245,7 +245,12 @@ void CodeBinding::documentChanged(int position, int /*charsRemoved*/, int charsA
       if (document->characterCount() <= 1 && text.countOfLines() == 1) m_module->DeleteLines(1, 1);
     }
     m_toModel = false;
+    const bool wasEmpty = m_editorLines == 0;
     m_editorLines = text.countOfLines();
+    if (wasEmpty)
+      Q_EMIT typed(1, 0, m_editorLines);
+    else
+      Q_EMIT typed(firstBlock + 1, oldCount, newCount);
   } catch (const ide::Error& error) {
     m_toModel = false;
     // Put the editor's touched region back to what the module holds there (it may have taken part of the

@@ -45,6 +45,8 @@ class CodeBinding final : public QObject, private host::CodeText::Listener {
   void editRejected(const QString& message);
   /// The caret moved (1-based line and column).
   void caretMoved(int line, int column);
+  /// The user's typing reached the module: `removed` lines from `firstLine` on became `inserted` lines.
+  void typed(int firstLine, int removed, int inserted);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
