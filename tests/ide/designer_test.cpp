@@ -104,6 +104,18 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
       {"ControlContainer", "True"}, {"Alignable", "False"},      {"ForeColor", "Button Text"}};
   for (const auto& [property, shown] : userControl)
     EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown)) << property;
+
+  // A new form and a new MDI form alike: the client area (60, 450; 4680 by 3090) in a sizable frame with a
+  // title bar and no menu bar.
+  for (const ide::ComponentType type : {ide::ComponentType::VBForm, ide::ComponentType::VBMDIForm}) {
+    grid.showComponent(
+        std::static_pointer_cast<host::ComponentImpl>(m_ide.vbe->project(u"Loja"_qs)->Add(type)));
+    const std::pair<const char*, const char*> placed[] = {
+        {"Left", "0"}, {"Top", "105"}, {"Width", "4800"}, {"Height", "3495"}};
+    for (const auto& [property, shown] : placed)
+      EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown))
+          << property << " of type " << int(type);
+  }
 }
 
 TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheGridRenamesOrRefuses) {
@@ -197,6 +209,19 @@ class SobreTest : public test::IdeTest {
   }
   DesignerWindow* m_designer = nullptr;
 };
+
+TEST_F(SobreTest, AUserControlShowsWhatItsOwnDesignerHoldsAsItRuns) {
+  FormCanvas* canvas = m_designer->canvas();
+  auto painel = component(u"Loja"_qs, u"ctlPainel"_qs)->form();
+  const QImage before = canvas->grab().toImage();
+  // A timer and a hidden button on the user control's own designer are not there while it runs.
+  painel->addControl(u"VB.Timer"_qs, nullptr);
+  auto button = painel->addControl(u"VB.CommandButton"_qs, nullptr);
+  button->setProperty(u"Visible"_qs, false);
+  EXPECT_EQ(canvas->grab().toImage(), before);
+  button->setProperty(u"Visible"_qs, true);
+  EXPECT_NE(canvas->grab().toImage(), before) << "a visible button is drawn in the instance";
+}
 
 TEST_F(SobreTest, ControlsInsideAUserControlAndWordWrapScrollBarsAndFlatBorders) {
   FormCanvas* canvas = m_designer->canvas();
