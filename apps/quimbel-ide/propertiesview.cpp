@@ -120,8 +120,8 @@ QStringList choicesOf(const host::PropertyInfo& info) {
   QStringList choices;
   if (info.type == host::PropertyType::Boolean) return {QStringLiteral("True"), QStringLiteral("False")};
   if (info.type == host::PropertyType::Enumerated)
-    for (const host::EnumValue& value : info.valueNames)
-      choices << syntax::namedValueText(value.value, info.valueNames);
+    for (const host::EnumValue& value : info.shownNames())
+      choices << syntax::namedValueText(value.value, info.shownNames());
   if (isColour(info))
     for (const syntax::SystemColour& colour : syntax::systemColours())
       choices << QString::fromLatin1(colour.name);
@@ -278,7 +278,7 @@ QString PropertiesView::displayText(const QVariant& value, const QString& classN
     case host::PropertyType::Boolean:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case host::PropertyType::Enumerated:
-      return syntax::namedValueText(value.toInt(), info.valueNames);
+      return syntax::namedValueText(value.toInt(), info.shownNames());
     default:
       // A text of several lines shows on one, its line breaks as pilcrows.
       return value.toString().replace(QStringLiteral("\r\n"), QStringLiteral("¶"));
@@ -513,7 +513,7 @@ bool PropertiesView::applyEdit(const QString& property, const QString& text) {
           text.trimmed().isEmpty()) {
         value = -1;  // emptied: no longer an array element
       } else if (info.type == host::PropertyType::Enumerated) {
-        if (const auto number = syntax::namedValue(text, info.valueNames)) value = *number;
+        if (const auto number = syntax::namedValue(text, info.shownNames())) value = *number;
       } else if (isColour(info)) {
         if (const auto colour = syntax::colourValue(text)) value = static_cast<qint32>(*colour);
       }

@@ -101,7 +101,8 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
   grid.showComponent(component(u"Loja"_qs, u"ctlPainel"_qs));
   const std::pair<const char*, const char*> userControl[] = {
       {"BackColor", "&H00F4ECE2&"}, {"BorderStyle", "0 - None"}, {"ScaleMode", "1 - Twip"},
-      {"ControlContainer", "True"}, {"Alignable", "False"},      {"ForeColor", "Button Text"}};
+      {"ControlContainer", "True"}, {"Alignable", "False"},      {"ForeColor", "Button Text"},
+      {"DrawMode", "13 - Copy Pen"}};
   for (const auto& [property, shown] : userControl)
     EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown)) << property;
 

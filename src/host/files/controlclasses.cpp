@@ -124,6 +124,23 @@ constexpr std::array<EnumValue, 16> kDrawMode = {{{1, "Blackness"},
                                                   {14, "Copy Pen"},
                                                   {15, "Merge Pen Not"},
                                                   {16, "Merge Pen"}}};
+// What the values mean, as the properties window lists them.
+constexpr std::array<EnumValue, 16> kDrawModeListed = {{{1, "Blackness"},
+                                                        {2, "Not Merge Pen"},
+                                                        {3, "Mask Not Pen"},
+                                                        {4, "Not Copy Pen"},
+                                                        {5, "Mask Pen Not"},
+                                                        {6, "Invert"},
+                                                        {7, "Xor Pen"},
+                                                        {8, "Not Mask Pen"},
+                                                        {9, "Mask Pen"},
+                                                        {10, "Not Xor Pen"},
+                                                        {11, "Nop"},
+                                                        {12, "Merge Not Pen"},
+                                                        {13, "Copy Pen"},
+                                                        {14, "Merge Pen Not"},
+                                                        {15, "Merge Pen"},
+                                                        {16, "Whiteness"}}};
 // "Custom" for 2 is the documented name; only 1 'UseZOrder was confirmed in saved files.
 constexpr std::array<EnumValue, 3> kPaletteMode = {{{0, "Halftone"}, {1, "UseZOrder"}, {2, "Custom"}}};
 // The user control's own; the documented names (saved files write 3 'Pixel for ScaleMode, and leave these
@@ -212,6 +229,13 @@ PropertyInfo enumerated(const char* name, qint32 defaultValue, const std::array<
   info.writesValueName = writesValueName;
   return info;
 }
+
+PropertyInfo drawMode() {
+  PropertyInfo info = enumerated("DrawMode", 13, kDrawMode);
+  info.listedNames = kDrawModeListed;
+  return info;
+}
+
 /// A property whose value lives in the .frx (pictures, list items) or has no default to report.
 PropertyInfo untyped(const char* name) {
   return makeProperty(name, PropertyType::Untyped, QVariant());
@@ -260,7 +284,7 @@ Properties fontAndAppearance() {
 Properties drawing() {
   return {boolean("AutoRedraw", false),
           boolean("ClipControls", true),
-          enumerated("DrawMode", 13, kDrawMode),
+          drawMode(),
           enumerated("DrawStyle", 0, kDrawStyle),
           integer("DrawWidth", 1),
           color("FillColor", 0),
@@ -483,15 +507,15 @@ std::vector<ControlClassInfo> buildClasses() {
   add(shape.properties,
       {color("BackColor", kWindowBackground), enumerated("BackStyle", 0, kBackStyle),
        color("BorderColor", kWindowText), enumerated("BorderStyle", 1, kLineBorderStyle),
-       integer("BorderWidth", 1), enumerated("DrawMode", 13, kDrawMode), color("FillColor", 0),
-       enumerated("FillStyle", 1, kFillStyle), enumerated("Shape", 0, kShape), boolean("Visible", true)});
+       integer("BorderWidth", 1), drawMode(), color("FillColor", 0), enumerated("FillStyle", 1, kFillStyle),
+       enumerated("Shape", 0, kShape), boolean("Visible", true)});
   classes.push_back(std::move(shape));
 
   classes.push_back(makeClass(
       "VB.Line", {identity(),
                   {color("BorderColor", kWindowText), enumerated("BorderStyle", 1, kLineBorderStyle),
-                   integer("BorderWidth", 1), enumerated("DrawMode", 13, kDrawMode), boolean("Visible", true),
-                   single("X1"), single("X2"), single("Y1"), single("Y2")}}));
+                   integer("BorderWidth", 1), drawMode(), boolean("Visible", true), single("X1"),
+                   single("X2"), single("Y1"), single("Y2")}}));
 
   const auto fileSystemList = [](const char* className) {
     ControlClassInfo info = makeClass(className, {identity(), placement(), focusable(), fontAndAppearance()});

@@ -37,7 +37,12 @@ struct PropertyInfo {
   PropertyType type = PropertyType::Untyped;
   QVariant defaultValue;  // invalid when there is none (Name, Index, pictures)
   std::span<const EnumValue> valueNames;
+  /// The names a properties window lists, where they are not those of the comments (DrawMode's).
+  std::span<const EnumValue> listedNames;
   bool writesValueName = true;  // ActiveX controls save enumerations without the name comment
+
+  /// The names a properties window shows the values by.
+  std::span<const EnumValue> shownNames() const { return listedNames.empty() ? valueNames : listedNames; }
 };
 
 struct ControlClassInfo {
