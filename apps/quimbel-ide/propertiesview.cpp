@@ -147,9 +147,10 @@ QIcon swatch(quint32 value) {
 }
 
 /// The rows a properties window leaves out: what only the file keeps (the client area of a designer,
-/// an ActiveX control's extent and version, written with a leading underscore).
+/// an ActiveX control's extent and version, written with a leading underscore, and the items it saves of
+/// its indexed properties, such as an SSTab's "TabCaption(1)" or "Tab(0).Control(2)").
 bool isListed(const QString& name) {
-  if (name.startsWith(u'_')) return false;
+  if (name.startsWith(u'_') || name.contains(u'(')) return false;
   for (const char* hidden : {"ClientLeft", "ClientTop", "ClientWidth", "ClientHeight"})
     if (name.compare(QLatin1StringView(hidden), Qt::CaseInsensitive) == 0) return false;
   return true;

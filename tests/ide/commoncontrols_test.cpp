@@ -4,11 +4,14 @@
 // properties and its form's binary file put it.
 #include "designerview.h"
 #include "idefixture.h"
+#include "propertiesview.h"
 #include "vbfonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QRegularExpression>
+#include <QTableWidget>
 
 namespace desktop {
 namespace {
@@ -187,6 +190,17 @@ TEST_F(CommonControlsTest, ListsGridsAndDatesShowWhatTheirPropertiesSay) {
   EXPECT_EQ(selected->text, u"15"_qs);
   EXPECT_EQ(textsOf(parts(u"mvwCalendario"_qs, Kind::Text)).front(), u"March 2024"_qs);
   EXPECT_EQ(parts(u"dtpEntrega"_qs, Kind::Text).front().text, u"15/03/2024"_qs);
+}
+
+TEST_F(CommonControlsTest, ThePropertiesWindowListsTheControlsPropertiesNotWhatItsFileKeeps) {
+  PropertiesView view;
+  view.showControl(control(u"tabEstoque"_qs));
+  EXPECT_EQ(view.shownValue(u"TabsPerRow"_qs), u"3"_qs);
+  QStringList listed;
+  for (int row = 0; row < view.table()->rowCount(); ++row)
+    if (const QTableWidgetItem* item = view.table()->item(row, 0)) listed << item->text();
+  EXPECT_TRUE(listed.filter(QRegularExpression(u"^_|.\\("_qs)).isEmpty())
+      << listed.join(u", "_qs).toStdString();
 }
 
 TEST(RichText, ThePlainTextOfRtfSource) {
