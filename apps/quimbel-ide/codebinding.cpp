@@ -58,6 +58,7 @@ CodeBinding::~CodeBinding() {
 
 void CodeBinding::linesChanged(int firstLine, int removed, int inserted) {
   if (m_toModel) return;  // the editor made this change itself
+  Q_EMIT changedByModel(firstLine, removed, inserted);
   if (!m_pending) {
     m_pending = Pending{firstLine, removed, inserted};
   } else {

@@ -47,6 +47,8 @@ class CodeBinding final : public QObject, private host::CodeText::Listener {
   void caretMoved(int line, int column);
   /// The user's typing reached the module: `removed` lines from `firstLine` on became `inserted` lines.
   void typed(int firstLine, int removed, int inserted);
+  /// The module changed otherwise (through the object model): the same numbers.
+  void changedByModel(int firstLine, int removed, int inserted);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -125,6 +125,7 @@ CodeWindow::CodeWindow(const std::shared_ptr<host::WindowImpl>& window, QWidget*
   connect(m_binding, &CodeBinding::editRejected, this, &CodeWindow::editRejected);
   connect(m_binding, &CodeBinding::caretMoved, this, &CodeWindow::caretMoved);
   connect(m_binding, &CodeBinding::typed, this, &CodeWindow::lineTyped);
+  connect(m_binding, &CodeBinding::changedByModel, this, &CodeWindow::linesMoved);
   connect(m_binding, &CodeBinding::caretMoved, this, &CodeWindow::caretLineChanged);
   // Moving the caret shows its procedure at once; while the text changes, the module's structure is
   // only looked up when the typing pauses.
@@ -153,6 +154,10 @@ void CodeWindow::lineTyped(int firstLine, int removed, int inserted) {
     *m_typedLine += inserted - removed;
   else if (!m_typedLine || *m_typedLine >= firstLine)
     m_typedLine = firstLine;
+}
+
+void CodeWindow::linesMoved(int firstLine, int removed, int inserted) {
+  if (m_typedLine && *m_typedLine >= firstLine + removed) *m_typedLine += inserted - removed;
 }
 
 void CodeWindow::caretLineChanged(int line) {

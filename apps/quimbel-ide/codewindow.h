@@ -81,6 +81,8 @@ class CodeWindow final : public QWidget {
   void writeEventProcedure(const CodeObject& object, const QString& event);
   /// Follows the line typed in through the user's edits, and finishes it once the caret is elsewhere.
   void lineTyped(int firstLine, int removed, int inserted);
+  /// Keeps the typed line's number while the object model inserts or deletes lines above it.
+  void linesMoved(int firstLine, int removed, int inserted);
   void caretLineChanged(int line);
 
   std::shared_ptr<host::WindowImpl> m_window;

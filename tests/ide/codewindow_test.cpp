@@ -148,6 +148,14 @@ TEST_F(CodeWindowTest, ALineTypedInTakesTheIdesLetterCaseAndANewHeaderItsEndWhen
     }
     module->DeleteLines(count + 1, module->CountOfLines() - count);
   }
+  // Lines the object model inserts above the line being typed move it down.
+  module->CodePane()->SetSelection(count, 1, count, 1);
+  window->binding()->flush();
+  QTest::keyClicks(editor, u"dim y as long "_qs);
+  module->InsertLines(1, u"' um\r\n' dois"_qs);
+  window->binding()->flush();
+  QTest::keyClick(editor, Qt::Key_Up);
+  EXPECT_EQ(module->Lines(count + 2, 1), u"Dim y As Long "_qs);
 }
 
 }  // namespace
