@@ -58,6 +58,7 @@ CodeBinding::~CodeBinding() {
 
 void CodeBinding::linesChanged(int firstLine, int removed, int inserted) {
   if (m_toModel) return;  // the editor made this change itself
+  Q_EMIT changedByModel(firstLine, removed, inserted);
   if (!m_pending) {
     m_pending = Pending{firstLine, removed, inserted};
   } else {
@@ -245,7 +246,12 @@ void CodeBinding::documentChanged(int position, int /*charsRemoved*/, int charsA
       if (document->characterCount() <= 1 && text.countOfLines() == 1) m_module->DeleteLines(1, 1);
     }
     m_toModel = false;
+    const bool wasEmpty = m_editorLines == 0;
     m_editorLines = text.countOfLines();
+    if (wasEmpty)
+      Q_EMIT typed(1, 0, m_editorLines);
+    else
+      Q_EMIT typed(firstBlock + 1, oldCount, newCount);
   } catch (const ide::Error& error) {
     m_toModel = false;
     // Put the editor's touched region back to what the module holds there (it may have taken part of the

@@ -45,6 +45,10 @@ class CodeBinding final : public QObject, private host::CodeText::Listener {
   void editRejected(const QString& message);
   /// The caret moved (1-based line and column).
   void caretMoved(int line, int column);
+  /// The user's typing reached the module: `removed` lines from `firstLine` on became `inserted` lines.
+  void typed(int firstLine, int removed, int inserted);
+  /// The module changed otherwise (through the object model): the same numbers.
+  void changedByModel(int firstLine, int removed, int inserted);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

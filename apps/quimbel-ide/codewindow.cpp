@@ -7,6 +7,7 @@
 #include "host/model/objects.h"
 #include "icons.h"
 #include "qtplatform.h"
+#include "transform/typedline.h"
 #include "vbfiles/controlevents.h"
 
 #include <QButtonGroup>
@@ -123,6 +124,9 @@ CodeWindow::CodeWindow(const std::shared_ptr<host::WindowImpl>& window, QWidget*
   connect(m_editor, &CodeEditor::contextMenuWanted, this, &CodeWindow::contextMenuWanted);
   connect(m_binding, &CodeBinding::editRejected, this, &CodeWindow::editRejected);
   connect(m_binding, &CodeBinding::caretMoved, this, &CodeWindow::caretMoved);
+  connect(m_binding, &CodeBinding::typed, this, &CodeWindow::lineTyped);
+  connect(m_binding, &CodeBinding::changedByModel, this, &CodeWindow::linesMoved);
+  connect(m_binding, &CodeBinding::caretMoved, this, &CodeWindow::caretLineChanged);
   // Moving the caret shows its procedure at once; while the text changes, the module's structure is
   // only looked up when the typing pauses.
   connect(m_binding, &CodeBinding::caretMoved, this, [this] {
@@ -143,6 +147,32 @@ CodeWindow::CodeWindow(const std::shared_ptr<host::WindowImpl>& window, QWidget*
 }
 
 CodeWindow::~CodeWindow() = default;
+
+void CodeWindow::lineTyped(int firstLine, int removed, int inserted) {
+  // The typed line is where the edit began (an Enter leaves it above the caret); an edit above it moves it.
+  if (m_typedLine && *m_typedLine >= firstLine + std::max(removed, 1))
+    *m_typedLine += inserted - removed;
+  else if (!m_typedLine || *m_typedLine >= firstLine)
+    m_typedLine = firstLine;
+}
+
+void CodeWindow::linesMoved(int firstLine, int removed, int inserted) {
+  if (m_typedLine && *m_typedLine >= firstLine + removed) *m_typedLine += inserted - removed;
+}
+
+void CodeWindow::caretLineChanged(int line) {
+  if (!m_typedLine || *m_typedLine == line) return;
+  const int typed = *std::exchange(m_typedLine, std::nullopt);
+  const auto& module = m_binding->module();
+  auto component = module->component();
+  auto project = component ? component->project() : nullptr;
+  try {
+    transform::FinishTypedLine(*module, project.get(), component ? component->controlNames() : QStringList(),
+                               typed);
+  } catch (const ide::Error& error) {
+    Q_EMIT editRejected(error.description());
+  }
+}
 
 std::shared_ptr<host::CodePaneImpl> CodeWindow::pane() const {
   return m_binding->pane();

@@ -7,7 +7,8 @@
 // module and puts the caret in it; choosing an object goes to its first event procedure, or writes the
 // procedure of its default event, as the IDE does. Both boxes show where the caret is. The Procedure View
 // and Full Module View buttons left of the horizontal scroll bar show the procedure at the caret alone, or
-// the whole module with a line above each procedure.
+// the whole module with a line above each procedure. A line typed in is finished as the caret leaves it:
+// its letter case set, a new procedure header given its parentheses and End line (transform/typedline.h).
 #pragma once
 
 #include "host/model/objects.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -77,6 +79,11 @@ class CodeWindow final : public QWidget {
   /// Puts the caret at the start of the body of a procedure (an event procedure written first when missing).
   void goToProcedure(const QString& name, ide::ProcKind kind);
   void writeEventProcedure(const CodeObject& object, const QString& event);
+  /// Follows the line typed in through the user's edits, and finishes it once the caret is elsewhere.
+  void lineTyped(int firstLine, int removed, int inserted);
+  /// Keeps the typed line's number while the object model inserts or deletes lines above it.
+  void linesMoved(int firstLine, int removed, int inserted);
+  void caretLineChanged(int line);
 
   std::shared_ptr<host::WindowImpl> m_window;
   QComboBox* m_objects;
@@ -89,6 +96,7 @@ class CodeWindow final : public QWidget {
   int m_shownRevision = -1;
   int m_separatorsRevision = -1;
   bool m_procedureView = false;
+  std::optional<int> m_typedLine;  // the line typed in since the caret came to it
   QToolButton* m_procedureViewButton;
   QToolButton* m_fullModuleViewButton;
 };

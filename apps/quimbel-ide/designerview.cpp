@@ -3,6 +3,7 @@
 
 #include "icons.h"
 #include "qtplatform.h"
+#include "vbfonts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -49,6 +50,14 @@ DesignerWindow::DesignerWindow(const std::shared_ptr<host::WindowImpl>& window, 
   setFocusProxy(m_canvas);
   connect(m_canvas, &FormCanvas::selectionChanged, this, &DesignerWindow::selectionChanged);
   connect(m_canvas, &FormCanvas::codeWanted, this, &DesignerWindow::codeWanted);
+  connect(m_canvas, &FormCanvas::controlDrawn, this, [this](const QString& className, const QRect& rect) {
+    try {
+      addControl(className, rect);
+    } catch (const ide::Error& error) {
+      qCDebug(lcIde) << "no" << className << "could be drawn:" << error.description();
+    }
+    Q_EMIT toolUsed();
+  });
 }
 
 DesignerWindow::~DesignerWindow() = default;
@@ -65,40 +74,71 @@ void DesignerWindow::selectControl(const std::shared_ptr<host::ControlImpl>& con
   m_canvas->setSelected(control);
 }
 
-std::shared_ptr<host::ControlImpl> DesignerWindow::addControl(const QString& className) {
-  auto container = m_canvas->selected();
-  if (container && !m_canvas->geometry().isContainer(&container->liveNode())) container.reset();
+void DesignerWindow::setToolSource(std::function<QString()> tool) {
+  m_canvas->setToolSource(std::move(tool));
+}
+
+std::shared_ptr<host::ControlImpl> DesignerWindow::addControl(const QString& className,
+                                                              const std::optional<QRect>& drawn) {
+  auto container = m_canvas->newControlContainer();
   auto control = form()->addControl(className, container);
-  // The form gives every new control the same place and size; the designer sizes it for its class, and
-  // puts one added into a frame or picture box inside it.
+  // The form gives every new control the same place and size; the designer sizes it for its class and
+  // puts it where it was drawn, or at the centre of its container.
   struct Size {
     const char* className;
     int width;
     int height;
   };
   static constexpr Size kSizes[] = {
-      {"Frame", 2055, 1455},       {"PictureBox", 1215, 1215}, {"ListBox", 1215, 1035},
-      {"ComboBox", 1215, 315},     {"Label", 1215, 255},       {"CheckBox", 1215, 255},
-      {"OptionButton", 1215, 255}, {"HScrollBar", 1215, 255},  {"VScrollBar", 255, 1215},
-      {"Image", 1215, 1215},       {"Shape", 1215, 735},       {"DriveListBox", 1215, 315},
-      {"DirListBox", 1215, 1215},  {"FileListBox", 1215, 1065}};
+      {"Frame", 2055, 1455},       {"PictureBox", 1215, 1215},  {"ListBox", 1215, 1035},
+      {"ComboBox", 1215, 315},     {"Label", 1215, 255},        {"CheckBox", 1215, 255},
+      {"OptionButton", 1215, 255}, {"HScrollBar", 1215, 255},   {"VScrollBar", 255, 1215},
+      {"Image", 1215, 1215},       {"Shape", 1215, 735},        {"DriveListBox", 1215, 315},
+      {"DirListBox", 1215, 1215},  {"FileListBox", 1215, 1065}, {"Data", 1140, 345},
+      {"OLE", 1935, 1215}};
   const QString bare = bareClass(control->liveNode().className());
+  const FormGeometry& geometry = m_canvas->geometry();
   try {
     for (const Size& size : kSizes) {
       if (bare != QLatin1StringView(size.className)) continue;
       control->setProperty(QStringLiteral("Width"), size.width);
       control->setProperty(QStringLiteral("Height"), size.height);
     }
-    if (container && control->hasProperty(QStringLiteral("Left"))) {
-      control->setProperty(QStringLiteral("Left"), 120);
-      // Below a frame's caption.
-      control->setProperty(
-          QStringLiteral("Top"),
-          bareClass(container->liveNode().className()) == QLatin1StringView("Frame") ? 240 : 120);
+    const bool sized = control->hasProperty(QStringLiteral("Width"));
+    const bool line = bare == QLatin1StringView("Line");
+    QRect pixels = geometry.rectOf(control);
+    const QPoint origin = geometry.containerOrigin(container ? &container->liveNode() : nullptr);
+    if (drawn) {
+      // A click without a drag keeps the class's size at the place clicked.
+      pixels = (drawn->width() > 2 || drawn->height() > 2) && (sized || line)
+                   ? *drawn
+                   : QRect(drawn->topLeft(), pixels.size());
+    } else {
+      // The middle of the container: inside a frame, below its caption.
+      QRect room = container ? geometry.rectOf(container) : QRect(origin, geometry.clientSize());
+      if (container && bareClass(container->liveNode().className()) == QLatin1StringView("Frame"))
+        room.setTop(room.top() + 16);
+      if (line) pixels = QRect(0, 0, pixels.width(), 0);
+      pixels.moveCenter(room.center());
+    }
+    const QRect twips(twipsOf(pixels.left() - origin.x()), twipsOf(pixels.top() - origin.y()),
+                      twipsOf(pixels.width()), twipsOf(pixels.height()));
+    if (line) {
+      control->setProperty(QStringLiteral("X1"), twips.left());
+      control->setProperty(QStringLiteral("Y1"), twips.top());
+      control->setProperty(QStringLiteral("X2"), twips.left() + twips.width());
+      control->setProperty(QStringLiteral("Y2"), twips.top() + (drawn ? twips.height() : 0));
+    } else if (control->hasProperty(QStringLiteral("Left"))) {
+      control->setProperty(QStringLiteral("Left"), twips.left());
+      control->setProperty(QStringLiteral("Top"), twips.top());
+      if (sized && drawn) {
+        control->setProperty(QStringLiteral("Width"), twips.width());
+        control->setProperty(QStringLiteral("Height"), twips.height());
+      }
     }
   } catch (const ide::Error& error) {
-    // A size the form refuses leaves the control as the form made it.
-    qCDebug(lcIde) << "the form kept the size it gave a new" << className << ":" << error.description();
+    // A place the form refuses leaves the control as the form made it.
+    qCDebug(lcIde) << "the form kept the place it gave a new" << className << ":" << error.description();
   }
   m_canvas->setSelected(control);
   return control;
@@ -142,6 +182,11 @@ QRect FormCanvas::rectOf(const std::shared_ptr<host::ControlImpl>& control) {
   return m_geometry.rectOf(control);
 }
 
+std::vector<ControlPart> FormCanvas::partsOf(const std::shared_ptr<host::ControlImpl>& control) {
+  if (!control || !control->node()) return {};
+  return controlParts(m_geometry, *control, rectOf(control), vbFont(control->font()));
+}
+
 void FormCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
@@ -151,10 +196,15 @@ void FormCanvas::paintEvent(QPaintEvent*) {
   formPainter.paintWindow(rootClass == QLatin1StringView("MDIForm") ? 0 : kGrid);
   formPainter.paintControls();
 
-  // Selection: the outline being dragged, and the grab handles.
+  // Selection: the outline being dragged or drawn, and the grab handles.
+  if (m_drag == Drag::Draw) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_dragRect.adjusted(0, 0, -1, -1));
+  }
   auto selected = m_selected.lock();
   if (!selected) return;
-  if (m_drag != Drag::None) {
+  if (m_drag == Drag::Move || m_drag == Drag::Resize) {
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(m_dragRect.adjusted(0, 0, -1, -1));
@@ -204,10 +254,26 @@ void FormCanvas::setSelected(const std::shared_ptr<host::ControlImpl>& control) 
   Q_EMIT selectionChanged();
 }
 
+std::shared_ptr<host::ControlImpl> FormCanvas::newControlContainer() {
+  auto container = selected();
+  if (container && !m_geometry.isContainer(&container->liveNode())) container.reset();
+  return container;
+}
+
 void FormCanvas::mousePressEvent(QMouseEvent* event) {
   setFocus();
   if (event->button() != Qt::LeftButton) return;
   const QPoint point = event->position().toPoint();
+  if (m_tool && !m_tool().isEmpty()) {
+    // A tool is chosen: the mouse draws its control, into the container under it.
+    m_drawing = m_tool();
+    auto under = controlAt(point);
+    setSelected(under && m_geometry.isContainer(&under->liveNode()) ? under : nullptr);
+    m_drag = Drag::Draw;
+    m_pressPoint = point;
+    m_dragRect = QRect(point, QSize(1, 1));
+    return;
+  }
   m_handle = handleAt(point);
   if (m_handle < 0) setSelected(controlAt(point));
   auto selected = m_selected.lock();
@@ -222,6 +288,11 @@ void FormCanvas::mousePressEvent(QMouseEvent* event) {
 
 void FormCanvas::mouseMoveEvent(QMouseEvent* event) {
   if (m_drag == Drag::None) return;
+  if (m_drag == Drag::Draw) {
+    m_dragRect = QRect(m_pressPoint, event->position().toPoint()).normalized();
+    update();
+    return;
+  }
   QPoint delta = event->position().toPoint() - m_pressPoint;
   delta = QPoint(delta.x() / kGrid * kGrid, delta.y() / kGrid * kGrid);
   QRect r = m_startRect;
@@ -241,6 +312,20 @@ void FormCanvas::mouseMoveEvent(QMouseEvent* event) {
 
 void FormCanvas::mouseReleaseEvent(QMouseEvent*) {
   const Drag drag = std::exchange(m_drag, Drag::None);
+  if (drag == Drag::Draw) {
+    // The corners on the grid, as the IDE aligns what is drawn.
+    const QPoint origin = m_geometry.containerOrigin(selected() ? &selected()->liveNode() : nullptr);
+    const auto snap = [&](const QPoint& p) {
+      const QPoint inside = p - origin;
+      return origin + QPoint(inside.x() / kGrid * kGrid, inside.y() / kGrid * kGrid);
+    };
+    const QRect drawn(snap(m_dragRect.topLeft()),
+                      snap(m_dragRect.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
+    Q_EMIT controlDrawn(std::exchange(m_drawing, QString()),
+                        drawn.isValid() ? drawn : QRect(drawn.topLeft(), QSize(1, 1)));
+    update();
+    return;
+  }
   auto selected = m_selected.lock();
   if (drag == Drag::None || !selected || m_dragRect == m_startRect) {
     update();

@@ -14,8 +14,8 @@
 #include <QScrollArea>
 
 #include <functional>
-
 #include <memory>
+#include <optional>
 
 namespace desktop {
 
@@ -33,12 +33,18 @@ class DesignerWindow final : public QScrollArea {
   /// The selected control; null when the form itself is selected.
   std::shared_ptr<host::ControlImpl> selectedControl() const;
   void selectControl(const std::shared_ptr<host::ControlImpl>& control);
-  /// Adds an intrinsic control ("TextBox") into the selected container, or the form, and selects it.
-  std::shared_ptr<host::ControlImpl> addControl(const QString& className);
+  /// Adds an intrinsic control ("TextBox") into the selected container, or the form, and selects it: at
+  /// `drawn` (canvas pixels; a mere click there gives the class's size), else at the container's centre.
+  std::shared_ptr<host::ControlImpl> addControl(const QString& className,
+                                                const std::optional<QRect>& drawn = std::nullopt);
+  /// What tells the canvas which toolbox tool is chosen (empty for the pointer).
+  void setToolSource(std::function<QString()> tool);
   FormCanvas* canvas() const { return m_canvas; }
 
  Q_SIGNALS:
   void selectionChanged();
+  /// A control was drawn with the toolbox's tool, which goes back to the pointer.
+  void toolUsed();
   /// The user double-clicked a control or the form: its code is wanted.
   void codeWanted();
 
@@ -62,14 +68,22 @@ class FormCanvas final : public QWidget {
   QRect rectOf(const std::shared_ptr<host::ControlImpl>& control);
   /// Where the form's client area starts on the canvas.
   QPoint clientOrigin();
+  /// The parts a common control (or a Data or OLE control) is drawn with; empty for other controls.
+  std::vector<ControlPart> partsOf(const std::shared_ptr<host::ControlImpl>& control);
   const FormGeometry& geometry() const { return m_geometry; }
   QSize sizeHint() const override;
   /// Where refusals of the form (a control that cannot go there ...) are told.
   void setErrorReporter(std::function<void(const QString&)> reporter) { m_report = std::move(reporter); }
+  /// The toolbox's chosen tool: with one chosen, the mouse draws a control of its class.
+  void setToolSource(std::function<QString()> tool) { m_tool = std::move(tool); }
+  /// The container a new control goes into: the selected control when it can hold controls, else the form.
+  std::shared_ptr<host::ControlImpl> newControlContainer();
 
  Q_SIGNALS:
   void selectionChanged();
   void codeWanted();
+  /// The user drew a rectangle (canvas pixels) with the tool of `className`.
+  void controlDrawn(const QString& className, const QRect& rect);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -80,7 +94,7 @@ class FormCanvas final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  enum class Drag { None, Move, Resize };
+  enum class Drag { None, Move, Resize, Draw };
   void relayout();
   std::shared_ptr<host::ControlImpl> controlAt(const QPoint& point);
   int handleAt(const QPoint& point);
@@ -98,6 +112,8 @@ class FormCanvas final : public QWidget {
   QRect m_dragRect;
   QSize m_size;
   std::function<void(const QString&)> m_report;
+  std::function<QString()> m_tool;
+  QString m_drawing;  // the class being drawn
 };
 
 }  // namespace desktop

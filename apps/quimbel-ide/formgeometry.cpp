@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "formgeometry.h"
 
+#include "commoncontrols.h"
 #include "host/model/vbe.h"
+#include "syntax/values.h"
 #include "vbfonts.h"
 
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 
 namespace desktop {
 namespace {
 
-// The classic window metrics at 96 pixels per inch.
-constexpr int kTitleHeight = 18;
-constexpr int kToolTitleHeight = 15;
+// The classic window metrics at 96 pixels per inch. A title bar's height counts the line below it, as a
+// form's ClientTop does: a sizable form at the screen's corner has its client area at (60, 345) twips.
+constexpr int kTitleHeight = 19;
+constexpr int kToolTitleHeight = 16;
 constexpr int kMenuHeight = 19;
 constexpr int kThinBorder = 3;
 constexpr int kSizingBorder = 4;
@@ -73,45 +77,7 @@ QString textOf(host::ControlImpl& control, const QString& name) {
 }
 
 QColor vbColor(qint32 value) {
-  const quint32 bits = static_cast<quint32>(value);
-  if (bits & 0x80000000u) {
-    switch (bits & 0xFF) {
-      case 0x00:
-        return QColor(0xd4, 0xd0, 0xc8);  // scroll bars
-      case 0x01:
-        return QColor(0x3a, 0x6e, 0xa5);  // desktop
-      case 0x02:
-        return QColor(0x0a, 0x24, 0x6a);  // active title
-      case 0x03:
-        return QColor(0x80, 0x80, 0x80);  // inactive title
-      case 0x05:
-      case 0x14:
-        return Qt::white;  // window, button highlight
-      case 0x09:
-      case 0x0E:
-        return Qt::white;  // title text, highlighted text
-      case 0x0C:
-        return QColor(0x80, 0x80, 0x80);  // application workspace
-      case 0x0D:
-        return QColor(0x0a, 0x24, 0x6a);  // highlight
-      case 0x10:
-        return QColor(0x80, 0x80, 0x80);  // button shadow
-      case 0x11:
-        return QColor(0x80, 0x80, 0x80);  // grey text
-      case 0x15:
-        return QColor(0x40, 0x40, 0x40);  // dark shadow
-      case 0x18:
-        return QColor(0xff, 0xff, 0xe1);  // tooltip background
-      case 0x04:
-      case 0x0F:
-      case 0x16:
-        return QColor(0xd4, 0xd0, 0xc8);  // menu, button face, light
-      default:
-        return Qt::black;  // window text, button text, menu text, frames ...
-    }
-  }
-  return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
-                static_cast<int>((bits >> 16) & 0xFF));
+  return QColor::fromRgb(syntax::rgbOf(static_cast<quint32>(value)));
 }
 
 QColor colorOf(host::ControlImpl& control, const QString& name, QColor fallback) {
@@ -153,6 +119,8 @@ FormFrame FormGeometry::frame() const {
       break;
   }
   frame.toolWindow = borderStyle == 4 || borderStyle == 5;
+  // Without a caption and a control box there is nothing for a title bar to show: the window has none.
+  if (!controlBox && textOf(form, QStringLiteral("Caption")).isEmpty()) return frame;
   frame.titleHeight = frame.toolWindow ? kToolTitleHeight : kTitleHeight;
   frame.closeButton = controlBox;
   // A dialog frame and a tool window show no icon; a tool window has only its close button.
@@ -165,6 +133,60 @@ QSize FormGeometry::clientSize() const {
   host::ControlImpl& form = root();
   return QSize(pixelsOf(numberOf(form, QStringLiteral("ClientWidth"), 4680)),
                pixelsOf(numberOf(form, QStringLiteral("ClientHeight"), 3090)));
+}
+
+bool FormGeometry::isFormWindow() const {
+  const QString kind = bareClass(m_form->description().root().className());
+  return kind == QLatin1StringView("Form") || kind == QLatin1StringView("MDIForm");
+}
+
+namespace {
+
+/// The four window properties and the client area's property each is kept in.
+struct WindowEdge {
+  const char* property;
+  const char* client;
+  bool size;
+  bool horizontal;
+};
+constexpr WindowEdge kWindowEdges[] = {{"Left", "ClientLeft", false, true},
+                                       {"Top", "ClientTop", false, false},
+                                       {"Width", "ClientWidth", true, true},
+                                       {"Height", "ClientHeight", true, false}};
+
+const WindowEdge* windowEdge(const QString& property) {
+  for (const WindowEdge& edge : kWindowEdges)
+    if (property.compare(QLatin1StringView(edge.property), Qt::CaseInsensitive) == 0) return &edge;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<double> FormGeometry::windowProperty(const QString& property) const {
+  const WindowEdge* edge = windowEdge(property);
+  if (!edge || !isFormWindow()) return std::nullopt;
+  const FormFrame f = frame();
+  // The frame around the client area: the border on each side, the title and menu bars above.
+  const int before = edge->horizontal ? f.border : f.border + f.titleHeight + f.menuHeight;
+  const int around = before + f.border;
+  const double client = numberOf(root(), QString::fromLatin1(edge->client), 0);
+  return edge->size ? client + twipsOf(around) : client - twipsOf(before);
+}
+
+bool FormGeometry::setWindowProperty(const QString& property, double twips) const {
+  const WindowEdge* edge = windowEdge(property);
+  if (!edge || !isFormWindow()) return false;
+  const double difference = twips - *windowProperty(property);
+  host::ControlImpl& form = root();
+  const QString client = QString::fromLatin1(edge->client);
+  const double value = std::max(0.0, numberOf(form, client, 0) + difference);
+  form.setProperty(client, value);
+  // The inside's scale follows the size where it is in twips or pixels; a user scale stays as it was set.
+  const int scaleMode = static_cast<int>(numberOf(form, QStringLiteral("ScaleMode"), 0));
+  if (edge->size && (scaleMode == 1 || scaleMode == 3))
+    form.setProperty(edge->horizontal ? QStringLiteral("ScaleWidth") : QStringLiteral("ScaleHeight"),
+                     scaleMode == 1 ? value : std::round(value / 15.0));
+  return true;
 }
 
 QRect FormGeometry::windowRect() const {
@@ -249,6 +271,8 @@ QRect FormGeometry::rectOf(const std::shared_ptr<host::ControlImpl>& control) co
   const QPoint topLeft = origin + QPoint(pixelsOf(numberOf(*control, QStringLiteral("Left"), 0)),
                                          pixelsOf(numberOf(*control, QStringLiteral("Top"), 0)));
   if (kind == QLatin1StringView("Timer")) return QRect(topLeft, QSize(kIconControlSize, kIconControlSize));
+  // A control that is invisible at run time is its icon at design time: as large as its extent says.
+  const bool icon = isInvisibleAtRunTime(node->className());
 
   // A control without Width and Height (an ActiveX or user control at its default size) has the extent
   // its own properties keep in HIMETRIC, else the size its user control was designed with.
@@ -266,8 +290,9 @@ QRect FormGeometry::rectOf(const std::shared_ptr<host::ControlImpl>& control) co
       if (!height) height = numberOf(*userControl, QStringLiteral("ClientHeight"), kDefaultHeight);
     }
   }
-  QRect rect(topLeft, QSize(std::max(1, pixelsOf(width.value_or(kDefaultWidth))),
-                            std::max(1, pixelsOf(height.value_or(kDefaultHeight)))));
+  const double iconTwips = twipsOf(kIconControlSize);
+  QRect rect(topLeft, QSize(std::max(1, pixelsOf(width.value_or(icon ? iconTwips : kDefaultWidth))),
+                            std::max(1, pixelsOf(height.value_or(icon ? iconTwips : kDefaultHeight)))));
 
   // An AutoSize label is as large as its caption in the font it is drawn with; it grows from the side its
   // Alignment keeps (a right-aligned one to the left). With WordWrap its width stays and it grows downwards.

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace desktop {
 
@@ -71,6 +72,14 @@ class FormGeometry {
   QRect titleRect() const;
   QPoint clientOrigin() const;
   QSize clientSize() const;
+  /// Whether the root is a form or MDI form, whose Left, Top, Width and Height are its window's.
+  bool isFormWindow() const;
+  /// The window's Left, Top, Width or Height in twips, as the properties window gives them: the client area
+  /// (ClientLeft and ClientTop are its place on the screen) with the frame around it. Nothing for other
+  /// properties and roots.
+  std::optional<double> windowProperty(const QString& property) const;
+  /// Sets one of those four by moving or sizing the client area; false for other properties and roots.
+  bool setWindowProperty(const QString& property, double twips) const;
   QSize canvasSize() const;
 
   /// The control's rectangle on the canvas; empty for controls drawn nowhere (menus, the form itself).

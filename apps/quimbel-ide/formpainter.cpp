@@ -176,35 +176,48 @@ void FormPainter::paintScrollBar(QPainter& painter, const QRect& r, Qt::Orientat
     painter.drawLine(b.bottomLeft() + QPoint(1, -1), b.bottomRight() + QPoint(-1, -1));
     painter.drawLine(b.topRight() + QPoint(-1, 1), b.bottomRight() + QPoint(-1, -1));
   };
-  const auto arrow = [&](const QRect& b, int direction) {  // 0 left, 1 right, 2 up, 3 down
+  const auto arrow = [&](const QRect& b, int direction) {
     raised(b);
-    const QPoint c = b.center();
-    const int size = std::max(2, std::min(b.width(), b.height()) / 4);
-    QPolygon triangle;
-    switch (direction) {
-      case 0:
-        triangle << c + QPoint(-size / 2 - 1, 0) << c + QPoint(size / 2, -size) << c + QPoint(size / 2, size);
-        break;
-      case 1:
-        triangle << c + QPoint(size / 2 + 1, 0) << c + QPoint(-size / 2, -size)
-                 << c + QPoint(-size / 2, size);
-        break;
-      case 2:
-        triangle << c + QPoint(0, -size / 2 - 1) << c + QPoint(-size, size / 2) << c + QPoint(size, size / 2);
-        break;
-      default:
-        triangle << c + QPoint(0, size / 2 + 1) << c + QPoint(-size, -size / 2)
-                 << c + QPoint(size, -size / 2);
-        break;
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(triangle);
-    painter.setBrush(Qt::NoBrush);
+    paintArrow(painter, b, direction);
   };
-  arrow(first, horizontal ? 0 : 2);
-  arrow(last, horizontal ? 1 : 3);
+  arrow(first, horizontal ? ArrowLeft : ArrowUp);
+  arrow(last, horizontal ? ArrowRight : ArrowDown);
   if ((horizontal ? r.width() : r.height()) >= 3 * button) raised(thumb);
+}
+
+void FormPainter::paintArrow(QPainter& painter, const QRect& b, int arrow, bool enabled) {
+  if (arrow == ArrowNone) return;
+  QPoint c = b.center();
+  const int size = std::max(2, std::min(b.width(), b.height()) / 4);
+  // The first and last arrows point at a bar: the triangle moves aside for it.
+  const int bar = arrow == ArrowFirst ? -1 : arrow == ArrowLast ? 1 : 0;
+  c.rx() -= bar;
+  QPolygon triangle;
+  switch (arrow) {
+    case ArrowLeft:
+    case ArrowFirst:
+      triangle << c + QPoint(-size / 2 - 1, 0) << c + QPoint(size / 2, -size) << c + QPoint(size / 2, size);
+      break;
+    case ArrowRight:
+    case ArrowLast:
+      triangle << c + QPoint(size / 2 + 1, 0) << c + QPoint(-size / 2, -size) << c + QPoint(-size / 2, size);
+      break;
+    case ArrowUp:
+      triangle << c + QPoint(0, -size / 2 - 1) << c + QPoint(-size, size / 2) << c + QPoint(size, size / 2);
+      break;
+    default:
+      triangle << c + QPoint(0, size / 2 + 1) << c + QPoint(-size, -size / 2) << c + QPoint(size, -size / 2);
+      break;
+  }
+  const QColor ink = enabled ? QColor(Qt::black) : kShadow;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ink);
+  painter.drawPolygon(triangle);
+  painter.setBrush(Qt::NoBrush);
+  if (bar != 0) {
+    const int x = bar < 0 ? c.x() - size / 2 - 2 : c.x() + size / 2 + 2;
+    painter.fillRect(QRect(x, c.y() - size, 1, 2 * size + 1), ink);
+  }
 }
 
 void FormPainter::paintCaptionButton(const QRect& b, int glyph, bool enabled) {
@@ -396,6 +409,10 @@ void FormPainter::paintControls(int depth) {
     for (host::FormNode* child : node->children()) {
       if (isMenu(*child)) continue;
       auto control = m_geometry.form()->control(child);
+      // Inside a user control's instance the user control runs: what it hides is not there.
+      if (depth > 0 && (isInvisibleAtRunTime(child->className()) ||
+                        !valueOf(*control, QStringLiteral("Visible"), true).toBool()))
+        continue;
       const QRect rect = m_geometry.rectOf(control);
       if (isLightweight(bareClass(child->className())) == lightweight) {
         m_painter.save();
@@ -448,6 +465,8 @@ const QHash<QString, FormPainter::ControlPainterFn>& FormPainter::painters() {
       {QStringLiteral("VScrollBar"), &FormPainter::paintScrollBarControl},
       {QStringLiteral("Shape"), &FormPainter::paintShape},
       {QStringLiteral("Line"), &FormPainter::paintLine},
+      {QStringLiteral("Data"), &FormPainter::paintCommonControl},
+      {QStringLiteral("OLE"), &FormPainter::paintCommonControl},
   };
   return table;
 }
@@ -476,6 +495,8 @@ void FormPainter::paintControl(const std::shared_ptr<host::ControlImpl>& control
     (this->*(*painter))(look);
   else if (auto userControl = m_geometry.userControlOf(className))
     paintUserControl(look, userControl);
+  else if (isCommonControl(className))
+    paintCommonControl(look);
   else
     paintUnknown(look);
 }
@@ -727,6 +748,177 @@ void FormPainter::paintUserControl(const Look& l, const std::shared_ptr<host::Co
     m_painter.setPen(QPen(kShadow, 1, Qt::DotLine));
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawRect(inner.adjusted(0, 0, -1, -1));
+  }
+}
+
+void FormPainter::paintCommonControl(const Look& l) {
+  for (const ControlPart& part : controlParts(m_geometry, l.c, l.r, m_painter.font()))
+    paintPart(l, part);
+}
+
+void FormPainter::paintTab(const ControlPart& p, const QColor& face) {
+  // Highlight on the outer side and the left, shadow on the right; the side toward the page stays open.
+  const QRect r = p.rect;
+  const bool below = p.flags & kBelow;
+  m_painter.fillRect(r.adjusted(1, below ? 0 : 1, -1, below ? -1 : 0), face);
+  const int outer = below ? r.bottom() : r.top();
+  const int inner = below ? r.top() : r.bottom();
+  const int step = below ? -1 : 1;
+  m_painter.setPen(kHighlight);
+  m_painter.drawLine(r.left(), inner, r.left(), outer + 2 * step);
+  m_painter.drawLine(r.left() + 1, outer + step, r.left() + 1, outer + step);
+  m_painter.drawLine(r.left() + 2, outer, r.right() - 2, outer);
+  m_painter.setPen(kDarkShadow);
+  m_painter.drawLine(r.right(), inner, r.right(), outer + 2 * step);
+  m_painter.drawLine(r.right() - 1, outer + step, r.right() - 1, outer + step);
+  m_painter.setPen(kShadow);
+  m_painter.drawLine(r.right() - 1, inner, r.right() - 1, outer + 2 * step);
+}
+
+void FormPainter::paintPart(const Look& l, const ControlPart& p) {
+  using Kind = ControlPart::Kind;
+  const QColor ink = p.ink.isValid() ? p.ink : l.fore;
+  const int textFlags = p.flags & 0xFFFFF;
+  const auto text = [&](const QRect& area, int flags) {
+    if (p.text.isEmpty()) return;
+    if (!(p.flags & kTextBold))
+      return paintText(area, flags, p.text, ink, l.enabled && !(p.flags & kTextGrey));
+    m_painter.save();
+    QFont bold = m_painter.font();
+    bold.setBold(true);
+    m_painter.setFont(bold);
+    paintText(area, flags, p.text, ink, l.enabled);
+    m_painter.restore();
+  };
+  switch (p.kind) {
+    case Kind::Box:
+      if (p.style == BoxRaised)
+        paintRaised(p.rect, p.fill.isValid() ? p.fill : l.face, false);
+      else if (p.style == BoxPlain && p.fill.isValid())
+        m_painter.fillRect(p.rect, p.fill);
+      else if (p.style != BoxPlain)
+        paintBorder(p.rect, p.style == BoxSunken ? Edge::Sunken : Edge::Flat,
+                    p.fill.isValid() ? p.fill : Qt::white);
+      break;
+    case Kind::Page:
+      paintRaised(p.rect, p.fill.isValid() ? p.fill : l.face);
+      break;
+    case Kind::Tab: {
+      paintTab(p, l.face);
+      QRect area = p.rect.adjusted(3, 1, -3, -1);
+      if (const QImage& image = m_pictures.image(p.picture); !image.isNull()) {
+        m_painter.drawImage(QPoint(area.left(), area.center().y() - image.height() / 2), image);
+        area.setLeft(area.left() + image.width() + 2);
+      }
+      text(area, Qt::AlignCenter | Qt::TextShowMnemonic);
+      break;
+    }
+    case Kind::Button: {
+      if (p.active)
+        paintBorder(p.rect, Edge::Sunken, l.face);
+      else if (!(p.flags & kFlat))
+        paintRaised(p.rect, l.face);
+      paintArrow(m_painter, p.rect.translated(p.active ? 1 : 0, p.active ? 1 : 0), p.style, l.enabled);
+      QRect area = p.rect.adjusted(3, 3, -3, -3).translated(p.active ? 1 : 0, p.active ? 1 : 0);
+      if (const QImage& image = m_pictures.image(p.picture); !image.isNull()) {
+        // The picture above the caption, or in the middle without one.
+        const QRect room = p.text.isEmpty() ? area : area.adjusted(0, 0, 0, -l.lineHeight);
+        m_painter.drawImage(room.center() - QPoint(image.width() / 2, image.height() / 2) + QPoint(1, 1),
+                            image);
+        text(area, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextShowMnemonic);
+      } else {
+        text(area, Qt::AlignCenter | Qt::TextShowMnemonic);
+      }
+      break;
+    }
+    case Kind::Separator:
+      if (p.flags & kFlat) {
+        const int x = p.rect.center().x();
+        m_painter.fillRect(QRect(x, p.rect.top() + 1, 1, p.rect.height() - 2), kShadow);
+        m_painter.fillRect(QRect(x + 1, p.rect.top() + 1, 1, p.rect.height() - 2), kHighlight);
+      }
+      break;
+    case Kind::Panel: {
+      if (p.style != 0) {
+        const bool inset = p.style == 1;
+        const QRect r = p.rect;
+        m_painter.setPen(inset ? kShadow : kHighlight);
+        m_painter.drawLine(r.topLeft(), r.topRight());
+        m_painter.drawLine(r.topLeft(), r.bottomLeft());
+        m_painter.setPen(inset ? kHighlight : kShadow);
+        m_painter.drawLine(r.bottomLeft(), r.bottomRight());
+        m_painter.drawLine(r.topRight(), r.bottomRight());
+      }
+      text(p.rect.adjusted(3, 1, -3, -1), textFlags | Qt::AlignVCenter);
+      break;
+    }
+    case Kind::Track:
+      paintBorder(p.rect, p.style == BoxFlat ? Edge::Flat : Edge::Sunken, p.fill.isValid() ? p.fill : l.face);
+      break;
+    case Kind::Bar:
+      m_painter.fillRect(p.rect, p.fill);
+      break;
+    case Kind::Thumb:
+      paintRaised(p.rect, l.face);
+      break;
+    case Kind::Line:
+      m_painter.setPen(QPen(p.ink.isValid() ? p.ink : (p.style == 1 ? kShadow : QColor(Qt::black)), 1,
+                            p.style == 1 ? Qt::DotLine : Qt::SolidLine));
+      if (p.rect.width() >= p.rect.height())
+        m_painter.drawLine(p.rect.left(), p.rect.top(), p.rect.right(), p.rect.top());
+      else
+        m_painter.drawLine(p.rect.left(), p.rect.top(), p.rect.left(), p.rect.bottom());
+      break;
+    case Kind::Header:
+      paintRaised(p.rect, p.fill.isValid() ? p.fill : l.face, false);
+      text(p.rect.adjusted(4, 0, -4, 0), textFlags ? textFlags : Qt::AlignLeft | Qt::AlignVCenter);
+      break;
+    case Kind::Cell:
+      m_painter.fillRect(p.rect, p.fill.isValid() ? p.fill : Qt::white);
+      m_painter.setPen(p.ink.isValid() ? p.ink : kFace);
+      m_painter.drawLine(p.rect.topRight(), p.rect.bottomRight());
+      m_painter.drawLine(p.rect.bottomLeft(), p.rect.bottomRight());
+      paintText(p.rect.adjusted(3, 0, -3, 0), textFlags, p.text, l.fore, l.enabled);
+      break;
+    case Kind::Expander: {
+      m_painter.fillRect(p.rect, Qt::white);
+      m_painter.setPen(kShadow);
+      m_painter.drawRect(p.rect.adjusted(0, 0, -1, -1));
+      m_painter.setPen(Qt::black);
+      const QPoint c = p.rect.center();
+      m_painter.drawLine(c.x() - 2, c.y(), c.x() + 2, c.y());
+      if (!p.active) m_painter.drawLine(c.x(), c.y() - 2, c.x(), c.y() + 2);
+      break;
+    }
+    case Kind::Check:
+      paintCheckIndicator(p.rect, p.active ? 1 : 0, false);
+      break;
+    case Kind::Text:
+      text(p.rect, textFlags);
+      break;
+    case Kind::Icon:
+      paintRaised(p.rect, l.face);
+      controlIcon(p.text).paint(&m_painter, p.rect.adjusted(4, 4, -4, -4));
+      break;
+    case Kind::Band: {
+      paintRaised(p.rect, l.face, false);
+      int left = p.rect.left() + 4;
+      if (!(p.flags & kFlat)) {
+        // The gripper: two raised lines.
+        for (int x : {left, left + 3}) {
+          m_painter.fillRect(QRect(x, p.rect.top() + 3, 1, p.rect.height() - 6), kHighlight);
+          m_painter.fillRect(QRect(x + 1, p.rect.top() + 3, 1, p.rect.height() - 6), kShadow);
+        }
+        left += 8;
+      }
+      text(QRect(left, p.rect.top(), p.rect.right() - left, p.rect.height()),
+           Qt::AlignLeft | Qt::AlignVCenter);
+      break;
+    }
+    case Kind::Day:
+      if (p.active) m_painter.fillRect(p.rect.adjusted(1, 0, -1, 0), kFace);
+      text(p.rect, textFlags);
+      break;
   }
 }
 

@@ -2,11 +2,13 @@
 // Drawing a form in the designer as the IDE shows it: the window frame and title bar with the buttons its
 // properties allow, the menu bar, the client area with its grid and picture, and each intrinsic control in
 // the classic look (3-D or flat by its Appearance) with its own font, pictures and list items. A user
-// control of an open project shows what its own designer holds, scaled to the instance; controls the
-// designer cannot draw (ActiveX controls) are boxes naming their class. What a container holds is drawn
-// on top of it.
+// control of an open project shows what its own designer holds, scaled to the instance and as it runs
+// (without what is invisible at run time); the common ActiveX controls are drawn from the parts
+// CommonControls lays out; other controls are boxes naming their class. What a container holds is drawn on
+// top of it.
 #pragma once
 
+#include "commoncontrols.h"
 #include "formgeometry.h"
 
 #include <QByteArray>
@@ -43,6 +45,8 @@ class FormPainter {
 
   /// A scroll bar with its two arrow buttons and its thumb.
   static void paintScrollBar(QPainter& painter, const QRect& rect, Qt::Orientation orientation);
+  /// The black triangle of an arrow button (an Arrow), with a bar for the first and last ones.
+  static void paintArrow(QPainter& painter, const QRect& button, int arrow, bool enabled = true);
 
  private:
   enum class Edge { None, Flat, Sunken };
@@ -75,6 +79,10 @@ class FormPainter {
   void paintShape(const Look& look);
   void paintLine(const Look& look);
   void paintUserControl(const Look& look, const std::shared_ptr<host::ControlImpl>& userControl);
+  /// A common control, or a Data or OLE control: its parts, each drawn by its kind.
+  void paintCommonControl(const Look& look);
+  void paintPart(const Look& look, const ControlPart& part);
+  void paintTab(const ControlPart& part, const QColor& face);
   void paintUnknown(const Look& look);
   static int alignmentOf(host::ControlImpl& control);
 

@@ -71,6 +71,14 @@ const GlyphFile kGlyphFiles[] = {
     {Glyph::Shape, "shape"},
     {Glyph::Line, "line"},
     {Glyph::Image, "image"},
+    {Glyph::Data, "data"},
+    {Glyph::OLE, "ole"},
+    {Glyph::ImageList, "image-list"},
+    {Glyph::CommonDialog, "common-dialog"},
+    {Glyph::Winsock, "winsock"},
+    {Glyph::Inet, "inet"},
+    {Glyph::MSComm, "mscomm"},
+    {Glyph::Animation, "animation"},
 };
 
 const char* fileOf(Glyph glyph) {
@@ -202,10 +210,18 @@ QIcon controlIcon(const QString& className) {
       {QStringLiteral("Shape"), Glyph::Shape},
       {QStringLiteral("Line"), Glyph::Line},
       {QStringLiteral("Image"), Glyph::Image},
+      {QStringLiteral("Data"), Glyph::Data},
+      {QStringLiteral("OLE"), Glyph::OLE},
+      {QStringLiteral("ImageList"), Glyph::ImageList},
+      {QStringLiteral("CommonDialog"), Glyph::CommonDialog},
+      {QStringLiteral("Winsock"), Glyph::Winsock},
+      {QStringLiteral("Inet"), Glyph::Inet},
+      {QStringLiteral("MSComm"), Glyph::MSComm},
+      {QStringLiteral("Animation"), Glyph::Animation},
       {QStringLiteral("Pointer"), Glyph::Pointer},
   };
-  QString bare = className;
-  if (bare.startsWith(QLatin1StringView("VB."), Qt::CaseInsensitive)) bare = bare.sliced(3);
+  // "VB.Timer", "MSComctlLib.ImageList": the class without its library.
+  const QString bare = className.section(u'.', -1);
   return icon(glyphs.value(bare, Glyph::Document));
 }
 

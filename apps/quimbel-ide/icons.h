@@ -69,13 +69,22 @@ enum class Glyph {
   Shape,
   Line,
   Image,
+  Data,
+  OLE,
+  // The controls that are invisible at run time, drawn as their pictures, and the animation's
+  ImageList,
+  CommonDialog,
+  Winsock,
+  Inet,
+  MSComm,
+  Animation,
 };
 
 QIcon icon(Glyph glyph);
 /// The picture of a built-in command; a null icon for commands without one.
 QIcon commandIcon(host::BuiltinCommand command);
 QIcon componentIcon(ide::ComponentType type);
-/// The toolbox picture of an intrinsic control class ("TextBox" or "VB.TextBox").
+/// The toolbox picture of a control class ("TextBox", "VB.TextBox", "MSComctlLib.ImageList").
 QIcon controlIcon(const QString& className);
 /// The picture as PNG bytes of a given size (what a command-bar control's Face holds).
 QByteArray glyphPng(Glyph glyph, int size = 16);

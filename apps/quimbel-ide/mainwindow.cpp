@@ -104,6 +104,8 @@ MainWindow::MainWindow(std::shared_ptr<host::VbeImpl> vbe, QtUserInterface& ui, 
           });
   connect(m_explorer, &ProjectExplorer::contextMenuWanted, this, &MainWindow::showProjectMenu);
   connect(m_toolbox, &Toolbox::controlWanted, this, &MainWindow::addControl);
+  m_windows->setToolSource([this] { return m_toolbox->tool(); });
+  connect(m_windows, &WindowManager::toolUsed, m_toolbox, &Toolbox::resetTool);
   connect(m_properties, &PropertiesView::objectChosen, this,
           [this](const std::shared_ptr<host::ControlImpl>& control) {
             DesignerWindow* designer = m_windows->activeDesigner();

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "propertiesview.h"
 
+#include "formgeometry.h"
 #include "qtplatform.h"
+#include "syntax/values.h"
 #include "vbfiles/controlclasses.h"
 #include "vbfiles/frxfile.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
@@ -19,12 +23,7 @@
 namespace desktop {
 namespace {
 
-enum Role { PropertyRole = Qt::UserRole + 1, ChoicesRole };
-
-QString bareClass(const QString& className) {
-  const qsizetype dot = className.indexOf(u'.');
-  return dot < 0 ? className : className.sliced(dot + 1);
-}
+enum Role { PropertyRole = Qt::UserRole + 1, ChoicesRole, TypedRole };
 
 /// Where the window files a property and what its pane says about it.
 struct PropertyText {
@@ -107,14 +106,54 @@ QString objectLabel(host::ControlImpl& control) {
   return name + u' ' + bareClass(control.node() ? control.node()->className() : QString());
 }
 
-/// The values an enumerated or Boolean property can take, as the grid shows them.
+/// A colour property: typed as one, or (in a control the tables do not know, or that keeps colours as plain
+/// numbers) named so, as BackColor, ForeColor, MaskColor.
+bool isColour(const host::PropertyInfo& info) {
+  if (info.type == host::PropertyType::Color) return true;
+  return (info.type == host::PropertyType::Untyped || info.type == host::PropertyType::Long) &&
+         info.name.endsWith(QLatin1StringView("Color"), Qt::CaseInsensitive);
+}
+
+/// The values an enumerated or Boolean property can take, as the grid shows them; a colour offers the
+/// system colours by name (a literal is typed).
 QStringList choicesOf(const host::PropertyInfo& info) {
   QStringList choices;
   if (info.type == host::PropertyType::Boolean) return {QStringLiteral("True"), QStringLiteral("False")};
   if (info.type == host::PropertyType::Enumerated)
-    for (const host::EnumValue& value : info.valueNames)
-      choices << QStringLiteral("%1 - %2").arg(value.value).arg(QString::fromLatin1(value.name));
+    for (const host::EnumValue& value : info.shownNames())
+      choices << syntax::namedValueText(value.value, info.shownNames());
+  if (isColour(info))
+    for (const syntax::SystemColour& colour : syntax::systemColours())
+      choices << QString::fromLatin1(colour.name);
   return choices;
+}
+
+/// The colour a shown value stands for, or nothing when the value is none.
+std::optional<quint32> colourOfValue(const QVariant& value) {
+  bool ok = false;
+  const qint64 number = value.toLongLong(&ok);
+  if (ok && value.typeId() != QMetaType::QString) return static_cast<quint32>(number);
+  return syntax::colourValue(value.toString());
+}
+
+/// The small square the grid shows beside a colour.
+QIcon swatch(quint32 value) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(QColor::fromRgb(syntax::rgbOf(value)));
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::black);
+  painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+  return QIcon(pixmap);
+}
+
+/// The rows a properties window leaves out: what only the file keeps (the client area of a designer,
+/// an ActiveX control's extent and version, written with a leading underscore, and the items it saves of
+/// its indexed properties, such as an SSTab's "TabCaption(1)" or "Tab(0).Control(2)").
+bool isListed(const QString& name) {
+  if (name.startsWith(u'_') || name.contains(u'(')) return false;
+  for (const char* hidden : {"ClientLeft", "ClientTop", "ClientWidth", "ClientHeight"})
+    if (name.compare(QLatin1StringView(hidden), Qt::CaseInsensitive) == 0) return false;
+  return true;
 }
 
 /// Edits a row: a list for enumerations and Booleans, a line for the rest.
@@ -129,11 +168,17 @@ class ValueDelegate final : public QStyledItemDelegate {
     if (choices.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
     auto* box = new QComboBox(parent);
     box->addItems(choices);
+    // A colour may also be typed as a literal.
+    box->setEditable(index.data(TypedRole).toBool());
     return box;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
-      box->setCurrentIndex(std::max(0, box->findText(index.data(Qt::DisplayRole).toString())));
+      const QString shown = index.data(Qt::DisplayRole).toString();
+      if (box->isEditable() && box->findText(shown) < 0)
+        box->setEditText(shown);
+      else
+        box->setCurrentIndex(std::max(0, box->findText(shown)));
       return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -222,18 +267,19 @@ QString PropertiesView::displayText(const QVariant& value, const QString& classN
       break;
   }
   const host::PropertyInfo info = host::propertyInfoOrUntyped(className, property);
+  if (isColour(info)) {
+    // A system colour by the name the palette gives it; any other by its literal.
+    if (const std::optional<quint32> colour = colourOfValue(value)) {
+      if (const syntax::SystemColour* system = syntax::systemColour(*colour))
+        return QString::fromLatin1(system->name);
+      return QStringLiteral("&H%1&").arg(*colour, 8, 16, QLatin1Char('0')).toUpper();
+    }
+  }
   switch (info.type) {
     case host::PropertyType::Boolean:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case host::PropertyType::Enumerated: {
-      const qint32 number = value.toInt();
-      const QString name = host::valueName(info, number);
-      return name.isEmpty() ? QString::number(number) : QStringLiteral("%1 - %2").arg(number).arg(name);
-    }
-    case host::PropertyType::Color:
-      return QStringLiteral("&H%1&")
-          .arg(static_cast<quint32>(value.toInt()), 8, 16, QLatin1Char('0'))
-          .toUpper();
+    case host::PropertyType::Enumerated:
+      return syntax::namedValueText(value.toInt(), info.shownNames());
     default:
       // A text of several lines shows on one, its line breaks as pilcrows.
       return value.toString().replace(QStringLiteral("\r\n"), QStringLiteral("¶"));
@@ -245,6 +291,9 @@ void PropertiesView::showControl(const std::shared_ptr<host::ControlImpl>& contr
   m_control = control;
   m_component.reset();
   m_formChanged.disconnect();
+  m_geometry.reset();
+  if (control && control->node() && !control->node()->parent() && control->form())
+    m_geometry = std::make_unique<FormGeometry>(control->form());
   if (auto form = control ? control->form() : nullptr)
     m_formChanged = form->controlChanged.connect([this](host::ControlImpl*) {
       if (m_control && !m_control->node()) return clear();
@@ -253,12 +302,17 @@ void PropertiesView::showControl(const std::shared_ptr<host::ControlImpl>& contr
   rebuild();
 }
 
+std::optional<double> PropertiesView::windowProperty(const QString& name) const {
+  return m_geometry ? m_geometry->windowProperty(name) : std::nullopt;
+}
+
 void PropertiesView::showComponent(const std::shared_ptr<host::ComponentImpl>& component) {
   if (!component) return clear();
   if (auto form = component->form())
     return showControl(std::static_pointer_cast<host::ControlImpl>(form->Root()));
   if (component == m_component) return refreshValues();
   m_control.reset();
+  m_geometry.reset();
   m_formChanged.disconnect();
   m_component = component;
   rebuild();
@@ -266,6 +320,7 @@ void PropertiesView::showComponent(const std::shared_ptr<host::ComponentImpl>& c
 
 void PropertiesView::clear() {
   m_control.reset();
+  m_geometry.reset();
   m_component.reset();
   m_formChanged.disconnect();
   rebuild();
@@ -324,6 +379,7 @@ void PropertiesView::rebuild() {
   if (m_control && m_control->node()) {
     className = m_control->node()->className();
     names = m_control->propertyNames();
+    names.removeIf([](const QString& name) { return !isListed(name); });
   } else if (m_component) {
     names = {QStringLiteral("Name")};
   }
@@ -369,7 +425,9 @@ void PropertiesView::rebuild() {
     key->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     auto* value = new QTableWidgetItem;
     value->setData(PropertyRole, name);
-    value->setData(ChoicesRole, choicesOf(host::propertyInfoOrUntyped(className, name)));
+    const host::PropertyInfo info = host::propertyInfoOrUntyped(className, name);
+    value->setData(ChoicesRole, choicesOf(info));
+    value->setData(TypedRole, isColour(info));
     // Pictures and lists are not typed in; their rows show what the binary file holds.
     const host::FrxRecordKind kind = host::frxRecordKind(className, name);
     if (kind == host::FrxRecordKind::Picture || kind == host::FrxRecordKind::List ||
@@ -407,16 +465,29 @@ void PropertiesView::refreshValues() {
       const QString name = item->data(PropertyRole).toString();
       if (name.isEmpty()) continue;  // a category
       QString text;
+      QVariant value;
       try {
-        // The Font row names the font, its own or its container's.
-        text = name.compare(QLatin1StringView("Font"), Qt::CaseInsensitive) == 0
-                   ? m_control->font().name
-                   : displayText(m_control->property(name), className, name);
+        // The Font row names the font, its own or its container's; a form's place and size are its window's.
+        if (name.compare(QLatin1StringView("Font"), Qt::CaseInsensitive) == 0) {
+          text = m_control->font().name;
+        } else if (const auto window = windowProperty(name)) {
+          value = *window;
+          text = QString::number(*window);
+        } else {
+          value = m_control->property(name);
+          text = displayText(value, className, name);
+        }
       } catch (const ide::Error& error) {
         // Shown empty, as the IDE shows a value it cannot read.
         qCDebug(lcIde) << "cannot read" << name << "of a" << className << ":" << error.description();
       }
       item->setText(text);
+      // A colour shows its swatch, and its literal where the text names a system colour.
+      const std::optional<quint32> colour =
+          isColour(host::propertyInfoOrUntyped(className, name)) ? colourOfValue(value) : std::nullopt;
+      item->setData(Qt::DecorationRole, colour ? QVariant(swatch(*colour)) : QVariant());
+      item->setToolTip(colour ? QStringLiteral("&H%1&").arg(*colour, 8, 16, QLatin1Char('0')).toUpper()
+                              : QString());
     }
   } else if (m_component && m_table->rowCount() >= 1) {
     m_objects->setItemText(0, m_component->Name() + QStringLiteral(" Module"));
@@ -437,23 +508,23 @@ bool PropertiesView::applyEdit(const QString& property, const QString& text) {
       QVariant value = text;
       if (info.type == host::PropertyType::String)
         value = QString(text).replace(u'¶', QStringLiteral("\r\n"));
+      // What the text names, read as VB reads it ("2 - CenterScreen" or "CenterScreen" sets 2; "Button
+      // Face" or "&H8000000F&" a colour); a text that names nothing goes to the control, which refuses it.
       if (property.compare(QLatin1StringView("Index"), Qt::CaseInsensitive) == 0 &&
           text.trimmed().isEmpty()) {
         value = -1;  // emptied: no longer an array element
       } else if (info.type == host::PropertyType::Enumerated) {
-        // "2 - CenterScreen" sets 2.
-        bool ok = false;
-        const int number = text.section(u'-', 0, 0).trimmed().toInt(&ok);
-        if (ok) value = number;
-      } else if (info.type == host::PropertyType::Color &&
-                 text.trimmed().startsWith(QLatin1StringView("&H"), Qt::CaseInsensitive)) {
-        QString hex = text.trimmed().mid(2);
-        if (hex.endsWith(u'&')) hex.chop(1);
-        bool ok = false;
-        const quint32 number = hex.toUInt(&ok, 16);
-        if (ok) value = static_cast<qint32>(number);
+        if (const auto number = syntax::namedValue(text, info.shownNames())) value = *number;
+      } else if (isColour(info)) {
+        if (const auto colour = syntax::colourValue(text)) value = static_cast<qint32>(*colour);
       }
-      m_control->setProperty(property, value);
+      if (m_geometry && m_geometry->isFormWindow() && windowProperty(property)) {
+        const std::optional<double> number = syntax::vbNumber(text);
+        if (!number) ide::raise(ide::err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        m_geometry->setWindowProperty(property, *number);
+      } else {
+        m_control->setProperty(property, value);
+      }
     } else {
       return false;
     }

@@ -7,6 +7,7 @@
 // shows the value again.
 #pragma once
 
+#include "formgeometry.h"
 #include "host/model/designer.h"
 #include "host/model/objects.h"
 #include "ide/signal.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -49,7 +51,7 @@ class PropertiesView final : public QWidget {
   /// The category the window files a property under ("Appearance", "Behavior" ... "Misc").
   static QString categoryOf(const QString& property);
 
-  /// How a property value is shown ("2 - CenterScreen", "True", "&H8000000F&").
+  /// How a property value is shown ("2 - CenterScreen", "True", "Button Face", "&H00C0FFFF&").
   static QString displayText(const QVariant& value, const QString& className, const QString& property);
 
  Q_SIGNALS:
@@ -61,6 +63,8 @@ class PropertiesView final : public QWidget {
   void refreshValues();
   void fillObjects();
   void describeCurrent();
+  /// A form's Left, Top, Width or Height, which are its window's (nothing for other properties).
+  std::optional<double> windowProperty(const QString& name) const;
 
   QComboBox* m_objects;
   QTabBar* m_tabs;
@@ -68,6 +72,7 @@ class PropertiesView final : public QWidget {
   QLabel* m_description;
   bool m_categorized = false;
   std::shared_ptr<host::ControlImpl> m_control;
+  std::unique_ptr<FormGeometry> m_geometry;          // the form of m_control when it is the form itself
   std::shared_ptr<host::ComponentImpl> m_component;  // a module without a form
   ide::Connection m_formChanged;
   std::function<void(const QString&)> m_report;

@@ -325,7 +325,7 @@ struct ScriptRunner::Commands {
   }
 
   static void tool(ScriptRunner& runner, const QStringList& args) {
-    if (!runner.m_window.toolbox().click(args[0]))
+    if (!runner.m_window.toolbox().doubleClick(args[0]))
       fail(QStringLiteral("the toolbox has no \"%1\"").arg(args[0]));
   }
 

@@ -119,6 +119,8 @@ void WindowManager::windowOpened(host::WindowImpl* window) {
             [this, designer] { Q_EMIT designerSelectionChanged(designer); });
     connect(designer, &DesignerWindow::codeWanted, this,
             [this, designer] { Q_EMIT codeOfDesignerWanted(designer); });
+    designer->setToolSource([this] { return m_tool ? m_tool() : QString(); });
+    connect(designer, &DesignerWindow::toolUsed, this, &WindowManager::toolUsed);
     view = designer;
     const QSize form = designer->canvas()->sizeHint() + QSize(28, 48);
     const QSize area = m_area->viewport()->size() - QSize(40, 40);

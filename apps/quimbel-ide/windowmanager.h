@@ -36,6 +36,8 @@ class WindowManager final : public QObject {
   ~WindowManager() override;
 
   void setErrorReporter(std::function<void(const QString&)> reporter) { m_report = std::move(reporter); }
+  /// The toolbox's chosen tool, for the form designers to draw with.
+  void setToolSource(std::function<QString()> tool) { m_tool = std::move(tool); }
   QMdiSubWindow* subWindowOf(const host::WindowImpl* window) const;
   CodeWindow* codeWindowOf(const host::WindowImpl* window) const;
   DesignerWindow* designerOf(const host::WindowImpl* window) const;
@@ -54,6 +56,8 @@ class WindowManager final : public QObject {
   void codeContextMenuWanted(CodeWindow* window, const QPoint& globalPosition);
   void designerSelectionChanged(DesignerWindow* designer);
   void codeOfDesignerWanted(DesignerWindow* designer);
+  /// A designer drew a control with the toolbox's tool.
+  void toolUsed();
   void statusMessage(const QString& message);
 
  protected:
@@ -77,6 +81,7 @@ class WindowManager final : public QObject {
   QMdiArea* m_area;
   std::map<const host::WindowImpl*, Entry> m_entries;
   std::function<void(const QString&)> m_report;
+  std::function<QString()> m_tool;
   bool m_syncing = false;
   bool m_codeReadOnly = false;
   ide::Connection m_opened;

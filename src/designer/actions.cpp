@@ -3,9 +3,9 @@
 
 #include "common/errors.h"
 #include "common/uiutils.h"
-#include "designer/values.h"
 #include "syntax/line.h"
 #include "syntax/text.h"
+#include "syntax/values.h"
 
 #include <QStringList>
 
@@ -83,13 +83,11 @@ std::optional<QString> backColorLiteral(ide::VBControl& ctl) {
   try {
     const QVariant value = ctl.Properties()->Item(QStringLiteral("BackColor"))->Value();
     bool ok = false;
-    std::optional<double> number = value.toDouble(&ok);
-    if (!ok) {  // a control the tables do not know keeps the literal of its description
-      const QString literal = value.toString();
-      number = vbNumber(literal.endsWith(u'&') ? literal.chopped(1) : literal);
-    }
-    if (!number) return std::nullopt;
-    return QStringLiteral("&H%1&").arg(QString::number(quint32(qint64(*number)), 16).toUpper());
+    std::optional<quint32> colour = quint32(value.toLongLong(&ok));
+    // A control the tables do not know keeps the literal of its description.
+    if (!ok) colour = syntax::colourValue(value.toString());
+    if (!colour) return std::nullopt;
+    return QStringLiteral("&H%1&").arg(QString::number(*colour, 16).toUpper());
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -2,7 +2,7 @@
 #include "designer/properties.h"
 
 #include "common/errors.h"
-#include "designer/values.h"
+#include "syntax/values.h"
 
 #include <array>
 
@@ -82,7 +82,7 @@ QVariant currentValue(ide::VBControl& control, const QString& name) {
 /// A numeric default in the type of the property's current value (the text itself when that fails).
 CPropValue numericDefault(const QString& text, const QVariant& current) {
   try {
-    return {text, ToValueType(text, current)};
+    return {text, syntax::ToValueType(text, current)};
   } catch (const std::exception& failure) {
     common::logFailure(failure, QStringLiteral("CVBCTProperty"), QStringLiteral("DefaultValue"), __LINE__);
     return {text, text};
@@ -101,7 +101,7 @@ const CPropValue* CVBCTProperty::value(const QString& valueName) const {
 
 QString CVBCTProperty::shownText() const {
   if (PropertyName.compare(QLatin1StringView("Index"), Qt::CaseInsensitive) == 0) {
-    const std::optional<double> index = vbNumber(valueText(SelectedValue.Value));
+    const std::optional<double> index = syntax::vbNumber(syntax::valueText(SelectedValue.Value));
     if (!index || *index == -1) return {};
     return QString::number(qint64(*index));
   }
@@ -177,12 +177,12 @@ CVBCTProperty& AddProperty(CVBCTProperties& rows, const QString& name, ide::VBCo
     const QVariant current = currentValue(control, name);
     row.SelectedValue.Value = current;
     if (list.empty()) {
-      row.SelectedValue.ValueName = valueText(current);
+      row.SelectedValue.ValueName = syntax::valueText(current);
     } else {
       row.PropertyType = kChooseFromList;
       row.Values = JoinData(list);
       for (const CPropValue& item : row.Values) {
-        if (current.isValid() && sameValue(item.Value, current)) {
+        if (current.isValid() && syntax::sameValue(item.Value, current)) {
           row.SelectedValue.ValueName = item.ValueName;
           break;
         }
@@ -209,7 +209,7 @@ void AddCommonProperties(CVBCTProperties& rows, ide::VBControl& control) {
       } catch (const std::exception&) {
         continue;  // a property that cannot be read is not offered
       }
-      AddProperty(rows, name, control, CPropValue{valueText(value), value},
+      AddProperty(rows, name, control, CPropValue{syntax::valueText(value), value},
                   isOneOf(lower, kCommonListProperties) ? propertyList(1) : std::span<const ListItem>());
     }
   } catch (const std::exception& failure) {
@@ -220,7 +220,7 @@ void AddCommonProperties(CVBCTProperties& rows, ide::VBControl& control) {
 CVBCTProperties CriarPropriedades(ide::VBControl& control) {
   try {
     CVBCTProperties rows;
-    const QString name = valueText(currentValue(control, QStringLiteral("Name")));
+    const QString name = syntax::valueText(currentValue(control, QStringLiteral("Name")));
     AddProperty(rows, QStringLiteral("Name"), control, CPropValue{name, name});
     AddProperty(rows, QStringLiteral("Index"), control,
                 numericDefault(QStringLiteral("-1"), currentValue(control, QStringLiteral("Index"))));

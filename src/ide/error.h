@@ -22,6 +22,7 @@ inline constexpr long PathFileAccessError = 75;
 inline constexpr long PathNotFound = 76;
 inline constexpr long ObjectVariableNotSet = 91;  // call on an object that left the IDE (removed)
 inline constexpr long InvalidFileFormat = 321;
+inline constexpr long InvalidPropertyValue = 380;
 inline constexpr long ObjectRequired = 424;
 inline constexpr long NameConflict = 35010;  // a project or component name already in use
 inline constexpr long InvalidName = 35011;   // not a valid identifier

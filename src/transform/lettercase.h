@@ -13,8 +13,9 @@
 namespace transform {
 
 /// The names the modules of `project` make visible to each other: their names, and their Public and
-/// Global declarations.
-syntax::Spellings ProjectSpellings(ide::VBProject& project);
+/// Global declarations. The code of `without` is not read: a module corrected on its own finds its
+/// declarations in its own scope first, so that reading it again would change nothing.
+syntax::Spellings ProjectSpellings(ide::VBProject& project, const ide::CodeModule* without = nullptr);
 
 /// Sets the letter case of the lines `first` to `last` of `module` (every line by default), replacing the
 /// lines that change; `controls` are the names of its form's controls. Returns how many lines changed.

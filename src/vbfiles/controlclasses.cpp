@@ -4,6 +4,7 @@
 // documented ones. Where a table holds a value that neither could confirm, a comment says so.
 #include "vbfiles/controlclasses.h"
 
+#include "syntax/values.h"
 #include "vbfiles/vbliteral.h"
 
 #include <QLocale>
@@ -123,10 +124,54 @@ constexpr std::array<EnumValue, 16> kDrawMode = {{{1, "Blackness"},
                                                   {14, "Copy Pen"},
                                                   {15, "Merge Pen Not"},
                                                   {16, "Merge Pen"}}};
+// What the values mean, as the properties window lists them.
+constexpr std::array<EnumValue, 16> kDrawModeListed = {{{1, "Blackness"},
+                                                        {2, "Not Merge Pen"},
+                                                        {3, "Mask Not Pen"},
+                                                        {4, "Not Copy Pen"},
+                                                        {5, "Mask Pen Not"},
+                                                        {6, "Invert"},
+                                                        {7, "Xor Pen"},
+                                                        {8, "Not Mask Pen"},
+                                                        {9, "Mask Pen"},
+                                                        {10, "Not Xor Pen"},
+                                                        {11, "Nop"},
+                                                        {12, "Merge Not Pen"},
+                                                        {13, "Copy Pen"},
+                                                        {14, "Merge Pen Not"},
+                                                        {15, "Merge Pen"},
+                                                        {16, "Whiteness"}}};
 // "Custom" for 2 is the documented name; only 1 'UseZOrder was confirmed in saved files.
 constexpr std::array<EnumValue, 3> kPaletteMode = {{{0, "Halftone"}, {1, "UseZOrder"}, {2, "Custom"}}};
+// The user control's own; the documented names (saved files write 3 'Pixel for ScaleMode, and leave these
+// out at their defaults).
+constexpr std::array<EnumValue, 2> kClipBehavior = {{{0, "None"}, {1, "UseRegion"}}};
+constexpr std::array<EnumValue, 3> kHitBehavior = {{{0, "None"}, {1, "UseRegion"}, {2, "UsePaint"}}};
+constexpr std::array<EnumValue, 3> kDataBindingBehavior = {
+    {{0, "vbNone"}, {1, "vbSimpleBound"}, {2, "vbComplexBound"}}};
+constexpr std::array<EnumValue, 3> kDataSourceBehavior = {
+    {{0, "vbNone"}, {1, "vbDataSource"}, {2, "vbOLEDBProvider"}}};
+constexpr std::array<EnumValue, 6> kUserControlPaletteMode = {
+    {{0, "Halftone"}, {1, "UseZOrder"}, {2, "Custom"}, {3, "Container"}, {4, "None"}, {5, "Object"}}};
 constexpr std::array<EnumValue, 4> kNegotiatePosition = {
     {{0, "None"}, {1, "Left"}, {2, "Middle"}, {3, "Right"}}};
+
+// The Data control. Saved files name DefaultType 2 'UseODBC, though the constant 2 is dbUseJet: the
+// table reproduces what the IDE writes, as with DrawMode.
+constexpr std::array<EnumValue, 2> kDataBofAction = {{{0, "Move First"}, {1, "BOF"}}};
+constexpr std::array<EnumValue, 3> kDataEofAction = {{{0, "Move Last"}, {1, "EOF"}, {2, "Add New"}}};
+constexpr std::array<EnumValue, 3> kDataCursorType = {
+    {{0, "DefaultCursor"}, {1, "ODBCCursor"}, {2, "ServerSideCursor"}}};
+constexpr std::array<EnumValue, 2> kDataDefaultType = {{{1, "UseJet"}, {2, "UseODBC"}}};
+constexpr std::array<EnumValue, 3> kDataRecordsetType = {{{0, "Table"}, {1, "Dynaset"}, {2, "Snapshot"}}};
+// The OLE container (documented names).
+constexpr std::array<EnumValue, 4> kOleAutoActivate = {
+    {{0, "Manual"}, {1, "GetFocus"}, {2, "Double-Click"}, {3, "Automatic"}}};
+constexpr std::array<EnumValue, 2> kOleDisplayType = {{{0, "Content"}, {1, "Icon"}}};
+constexpr std::array<EnumValue, 3> kOleTypeAllowed = {{{0, "Linked"}, {1, "Embedded"}, {2, "Either"}}};
+constexpr std::array<EnumValue, 4> kOleSizeMode = {
+    {{0, "Clip"}, {1, "Stretch"}, {2, "AutoSize"}, {3, "Zoom"}}};
+constexpr std::array<EnumValue, 3> kOleUpdateOptions = {{{0, "Automatic"}, {1, "Frozen"}, {2, "Manual"}}};
 
 // ListView (MSComctlLib): the control saves these without value names; the names are its constants.
 constexpr std::array<EnumValue, 4> kListViewView = {
@@ -184,6 +229,13 @@ PropertyInfo enumerated(const char* name, qint32 defaultValue, const std::array<
   info.writesValueName = writesValueName;
   return info;
 }
+
+PropertyInfo drawMode() {
+  PropertyInfo info = enumerated("DrawMode", 13, kDrawMode);
+  info.listedNames = kDrawModeListed;
+  return info;
+}
+
 /// A property whose value lives in the .frx (pictures, list items) or has no default to report.
 PropertyInfo untyped(const char* name) {
   return makeProperty(name, PropertyType::Untyped, QVariant());
@@ -232,7 +284,7 @@ Properties fontAndAppearance() {
 Properties drawing() {
   return {boolean("AutoRedraw", false),
           boolean("ClipControls", true),
-          enumerated("DrawMode", 13, kDrawMode),
+          drawMode(),
           enumerated("DrawStyle", 0, kDrawStyle),
           integer("DrawWidth", 1),
           color("FillColor", 0),
@@ -306,6 +358,27 @@ std::vector<ControlClassInfo> buildClasses() {
        enumerated("StartUpPosition", 0, kStartUpPosition), boolean("Visible", true),
        boolean("WhatsThisHelp", false), enumerated("WindowState", 0, kWindowState)});
   classes.push_back(std::move(mdiForm));
+
+  // A user control's designer: what the properties window lists for it. Its place and size are its
+  // instances'; the designer keeps only the client area's.
+  ControlClassInfo userControl =
+      makeClass("VB.UserControl", {formIdentity(), clientArea(), fontAndAppearance(), drawing()});
+  add(userControl.properties,
+      {text("AccessKeys"), boolean("Alignable", false), color("BackColor", kButtonFace),
+       enumerated("BackStyle", 1, kBackStyle), enumerated("BorderStyle", 0, kNoneFixedSingle),
+       boolean("CanGetFocus", true), enumerated("ClipBehavior", 1, kClipBehavior),
+       boolean("ControlContainer", false), enumerated("DataBindingBehavior", 0, kDataBindingBehavior),
+       enumerated("DataSourceBehavior", 0, kDataSourceBehavior), boolean("DefaultCancel", false),
+       boolean("EditAtDesignTime", false), boolean("Enabled", true), color("ForeColor", kButtonText),
+       boolean("ForwardFocus", false), enumerated("HitBehavior", 1, kHitBehavior),
+       boolean("InvisibleAtRuntime", false), boolean("KeyPreview", false),
+       // The mask colour's default is the form's button face; not confirmed in saved files.
+       color("MaskColor", kButtonFace), untyped("MaskPicture"), enumerated("MousePointer", 0, kMousePointer),
+       untyped("MouseIcon"), enumerated("OLEDropMode", 0, kOleDropModeNoneManual), untyped("Palette"),
+       // Container (the default) takes the palette of the form the control is on; not confirmed either.
+       enumerated("PaletteMode", 3, kUserControlPaletteMode), untyped("PropertyPages"),
+       boolean("RightToLeft", false), untyped("ToolboxBitmap"), boolean("Windowless", false)});
+  classes.push_back(std::move(userControl));
 
   ControlClassInfo textBox =
       makeClass("VB.TextBox", {identity(), placement(), focusable(), fontAndAppearance(), dde(false)});
@@ -434,15 +507,15 @@ std::vector<ControlClassInfo> buildClasses() {
   add(shape.properties,
       {color("BackColor", kWindowBackground), enumerated("BackStyle", 0, kBackStyle),
        color("BorderColor", kWindowText), enumerated("BorderStyle", 1, kLineBorderStyle),
-       integer("BorderWidth", 1), enumerated("DrawMode", 13, kDrawMode), color("FillColor", 0),
-       enumerated("FillStyle", 1, kFillStyle), enumerated("Shape", 0, kShape), boolean("Visible", true)});
+       integer("BorderWidth", 1), drawMode(), color("FillColor", 0), enumerated("FillStyle", 1, kFillStyle),
+       enumerated("Shape", 0, kShape), boolean("Visible", true)});
   classes.push_back(std::move(shape));
 
   classes.push_back(makeClass(
       "VB.Line", {identity(),
                   {color("BorderColor", kWindowText), enumerated("BorderStyle", 1, kLineBorderStyle),
-                   integer("BorderWidth", 1), enumerated("DrawMode", 13, kDrawMode), boolean("Visible", true),
-                   single("X1"), single("X2"), single("Y1"), single("Y2")}}));
+                   integer("BorderWidth", 1), drawMode(), boolean("Visible", true), single("X1"),
+                   single("X2"), single("Y1"), single("Y2")}}));
 
   const auto fileSystemList = [](const char* className) {
     ControlClassInfo info = makeClass(className, {identity(), placement(), focusable(), fontAndAppearance()});
@@ -460,6 +533,48 @@ std::vector<ControlClassInfo> buildClasses() {
        boolean("Normal", true), enumerated("OLEDragMode", 0, kOleDragMode), text("Pattern", "*.*"),
        boolean("ReadOnly", true), boolean("System", false)});
   classes.push_back(std::move(fileListBox));
+
+  // The Data control: a caption between two pairs of arrow buttons. The IDE writes its connection's lines
+  // even at their defaults.
+  ControlClassInfo data = makeClass("VB.Data", {identity(), placement(), fontAndAppearance()});
+  add(data.properties, {enumerated("Align", 0, kAlign),
+                        color("BackColor", kWindowBackground),
+                        enumerated("BOFAction", 0, kDataBofAction),
+                        text("Caption"),
+                        text("Connect", "Access"),
+                        text("DatabaseName"),
+                        enumerated("DefaultCursorType", 0, kDataCursorType),
+                        enumerated("DefaultType", 2, kDataDefaultType),
+                        enumerated("DragMode", 0, kDragMode),
+                        untyped("DragIcon"),
+                        boolean("Enabled", true),
+                        enumerated("EOFAction", 0, kDataEofAction),
+                        boolean("Exclusive", false),
+                        color("ForeColor", kWindowText),
+                        enumerated("MousePointer", 0, kMousePointer),
+                        untyped("MouseIcon"),
+                        boolean("Negotiate", false),
+                        enumerated("OLEDropMode", 0, kOleDropModeNoneManual),
+                        longValue("Options", 0),
+                        boolean("ReadOnly", false),
+                        enumerated("RecordsetType", 1, kDataRecordsetType),
+                        text("RecordSource"),
+                        boolean("RightToLeft", false),
+                        text("ToolTipText"),
+                        boolean("Visible", true),
+                        longValue("WhatsThisHelpID", 0)});
+  classes.push_back(std::move(data));
+
+  ControlClassInfo ole = makeClass("VB.OLE", {identity(), placement(), focusable()});
+  add(ole.properties,
+      {enumerated("Appearance", 1, kAppearance), enumerated("AutoActivate", 2, kOleAutoActivate),
+       boolean("AutoVerbMenu", true), color("BackColor", kWindowBackground),
+       enumerated("BackStyle", 1, kBackStyle), enumerated("BorderStyle", 1, kNoneFixedSingle), text("Class"),
+       text("DataField"), text("DataSource"), enumerated("DisplayType", 0, kOleDisplayType), text("HostName"),
+       longValue("MiscFlags", 0), boolean("OLEDropAllowed", false),
+       enumerated("OLETypeAllowed", 2, kOleTypeAllowed), enumerated("SizeMode", 0, kOleSizeMode),
+       text("SourceDoc"), text("SourceItem"), enumerated("UpdateOptions", 0, kOleUpdateOptions)});
+  classes.push_back(std::move(ole));
 
   // The ListView saves its own properties through its property bag: colours as plain decimal Longs and
   // enumerations without value names. The extender's (Left, TabIndex, Visible ...) are written by the IDE.
@@ -523,26 +638,9 @@ const std::vector<ControlClassInfo>& controlClasses() {
 
 // --- Value conversions -----------------------------------------------------------------------------------
 
-/// Integer text: decimal, or &H / &O with an optional type suffix (&, %).
+/// Integer text as files and code write it (see syntax::vbWholeNumber).
 std::optional<qint64> parseIntegerText(QStringView text) {
-  text = text.trimmed();
-  if (text.isEmpty()) return std::nullopt;
-  bool valid = false;
-  if (text.startsWith(u'&') && text.size() > 2) {
-    const QChar radixLetter = text[1].toUpper();
-    const int radix = radixLetter == u'H' ? 16 : radixLetter == u'O' ? 8 : 0;
-    if (radix == 0) return std::nullopt;
-    QStringView digits = text.mid(2);
-    if (digits.endsWith(u'&') || digits.endsWith(u'%')) digits.chop(1);
-    const quint64 value = digits.toULongLong(&valid, radix);
-    if (!valid || digits.isEmpty()) return std::nullopt;
-    // &H literals are two's complement: &HFFFF& and &H8000000F& are Longs with the high bit set.
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-    return static_cast<qint64>(static_cast<qint32>(static_cast<quint32>(value)));
-  }
-  const qint64 value = text.toLongLong(&valid);
-  if (!valid) return std::nullopt;
-  return value;
+  return syntax::vbWholeNumber(text);
 }
 
 /// Decimal text; saved files from some locales use a comma as the decimal separator.

@@ -5,6 +5,8 @@
 // conversions between a property line's value text, a typed value, and values assigned by code.
 #pragma once
 
+#include "syntax/values.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -27,17 +29,20 @@ enum class PropertyType : quint8 {
   Untyped,     // unknown class or property: the value as written decides (strings stay strings ...)
 };
 
-struct EnumValue {
-  qint32 value;
-  const char* name;  // as the IDE writes it after the apostrophe: "Fixed Single"
-};
+/// A value of an enumeration and its name as the IDE writes it after the apostrophe: "Fixed Single".
+using EnumValue = syntax::NamedValue;
 
 struct PropertyInfo {
   QString name;
   PropertyType type = PropertyType::Untyped;
   QVariant defaultValue;  // invalid when there is none (Name, Index, pictures)
   std::span<const EnumValue> valueNames;
+  /// The names a properties window lists, where they are not those of the comments (DrawMode's).
+  std::span<const EnumValue> listedNames;
   bool writesValueName = true;  // ActiveX controls save enumerations without the name comment
+
+  /// The names a properties window shows the values by.
+  std::span<const EnumValue> shownNames() const { return listedNames.empty() ? valueNames : listedNames; }
 };
 
 struct ControlClassInfo {

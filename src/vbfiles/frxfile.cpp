@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kPictureSignature[] = {'l', 't', '\0', '\0'};
 constexpr qsizetype kPictureHeader = 12;
+constexpr qsizetype kPictureClassIdSize = 16;
 constexpr qsizetype kListHeader = 4;
 
 bool isPictureProperty(QStringView name) {
@@ -196,12 +197,22 @@ std::optional<quint16> FrxFile::listSecondField(quint32 offset) const {
   return field ? std::optional(static_cast<quint16>(*field)) : std::nullopt;
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> FrxFile::pictureBounds(quint32 offset) const {
+  // The signature follows the record's size, or (in a picture an ActiveX control keeps, such as an image
+  // list's) the class id of the picture object after it.
+  for (const qsizetype classId : {qsizetype(0), kPictureClassIdSize}) {
+    const qsizetype at = qsizetype(offset) + classId;
+    const auto dataSize = number(at + 8, 4);
+    // The size field was read, so the signature before it is in the file.
+    if (dataSize && std::memcmp(m_bytes.constData() + at + 4, kPictureSignature, 4) == 0)
+      return std::pair(at + kPictureHeader, qsizetype(*dataSize));
+  }
+  return std::nullopt;
+}
+
 std::optional<QByteArray> FrxFile::picture(quint32 offset) const {
-  const auto dataSize = number(qsizetype(offset) + 8, 4);
-  // The size field was read, so the signature before it is in the file.
-  if (!dataSize || std::memcmp(m_bytes.constData() + offset + 4, kPictureSignature, 4) != 0)
-    return std::nullopt;
-  const auto bytes = span(qsizetype(offset) + kPictureHeader, *dataSize);
+  const auto bounds = pictureBounds(offset);
+  const auto bytes = bounds ? span(bounds->first, bounds->second) : std::nullopt;
   return bytes ? std::optional(bytes->toByteArray()) : std::nullopt;
 }
 
@@ -245,8 +256,7 @@ std::optional<qsizetype> FrxFile::headerLength(const FrxReference& reference, Fr
       if (const auto count = number(at, 2)) length = kListHeader + 4 * qsizetype(*count);
       break;
     case FrxRecordKind::Picture:
-      if (picture(offset))
-        if (const auto size = number(at + 8, 4)) length = kPictureHeader + qsizetype(*size);
+      if (const auto bounds = pictureBounds(offset)) length = bounds->first + bounds->second - at;
       break;
     case FrxRecordKind::Other:
       break;

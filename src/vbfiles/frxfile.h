@@ -39,7 +39,8 @@ enum class FrxRecordKind {
   Text,      // "$": 32-bit length; otherwise 8-bit length, 0xFF for a 16-bit one (0xFFFF: a 32-bit one)
   List,      // 16-bit count, a 16-bit field, then per item a 16-bit length and the text
   ItemData,  // 16-bit count, a 16-bit field, then a 32-bit number per item
-  Picture,   // 32-bit size (data + 8), "lt\0\0", 32-bit data size, then the picture file itself
+  Picture,   // 32-bit size (data + 8), "lt\0\0", 32-bit data size, then the picture file itself; an
+             // ActiveX control's picture has the picture object's 16-byte class id before "lt\0\0"
   Other,     // an ActiveX control's own data: the bytes up to the next record
 };
 
@@ -82,6 +83,8 @@ class FrxFile {
   bool readsPastEnd(const FrxReference& reference, FrxRecordKind kind) const;
 
  private:
+  /// Where a picture's bytes start and how many there are, as its size field says.
+  std::optional<std::pair<qsizetype, qsizetype>> pictureBounds(quint32 offset) const;
   /// Where a text's bytes start and how many there are, as its length field says.
   std::optional<std::pair<qsizetype, qsizetype>> textBounds(const FrxReference& reference) const;
   std::optional<qsizetype> headerLength(const FrxReference& reference, FrxRecordKind kind) const;

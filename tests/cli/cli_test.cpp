@@ -509,7 +509,7 @@ TEST(FindCommand, AMissingFileIsNamedAndTheRestIsSearched) {
   EXPECT_EQ(lines(result.out), modelRows(example.groupFile(), search));
   EXPECT_TRUE(result.err.contains(u"Demo.vbg, line 3: file not found: Utilitarios\\Utilitarios.vbp"_qs))
       << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains(u"Loja/Loja.vbp, line 9: file not found: clsPedido.cls"_qs))
+  EXPECT_TRUE(result.err.contains(u"Loja/Loja.vbp, line 19: file not found: clsPedido.cls"_qs))
       << result.err.toStdString();
 }
 

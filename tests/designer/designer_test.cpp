@@ -62,41 +62,11 @@ QVariant propertyOf(const ide::Ref<ide::VBControl>& control, const char* name) {
 
 // ---------------------------------------------------------------------------------------------------
 
-TEST(Values, TypedTextReadsAsVbReadsIt) {
-  for (const char* text : {"&HFFFF&", "&hff", "  12 ", "-1.5E3", "", "&H80000005&"})
-    EXPECT_TRUE(isColourText(QString::fromLatin1(text))) << text;
-  for (const char* text : {"FFFF", "abc", "&HFFFF&&", "&HG1", "1.2.3"})
-    EXPECT_FALSE(isColourText(QString::fromLatin1(text))) << text;
-  EXPECT_EQ(vbNumber(u"&HFFFF"), -1.0) << "four hexadecimal digits are an Integer";
+TEST(Values, TheFocusColourAsALiteralAndBack) {
   EXPECT_EQ(colourLiteral(QColor(255, 255, 0)), u"&HFFFF&"_qs);
   EXPECT_EQ(colourLiteral(Qt::black), u"&H0&"_qs);
-
-  struct Case {
-    const char* text;
-    QVariant sample;
-    QVariant expected;  // invalid: the error number below
-    long error = 0;
-  };
-  const Case cases[] = {
-      {"5", QVariant::fromValue<qint32>(0), QVariant::fromValue<qint32>(5)},
-      {" 2.5 ", QVariant::fromValue<qint16>(0), QVariant::fromValue<qint16>(2)},
-      {"&H10", QVariant::fromValue<qint16>(0), QVariant::fromValue<qint16>(16)},
-      {"true", QVariant(false), QVariant(true)},
-      {"0", QVariant(true), QVariant(false)},
-      {"1.25", QVariant::fromValue(1.0f), QVariant::fromValue(1.25f)},
-      {"abc", QVariant(u"x"_qs), QVariant(u"abc"_qs)},
-      {"abc", QVariant::fromValue<qint32>(0), {}, kTypeMismatch},
-      {"70000", QVariant::fromValue<qint16>(0), {}, kOverflow},
-      {"Talvez", QVariant(false), {}, kTypeMismatch},
-  };
-  for (const Case& c : cases) {
-    const QString text = QString::fromLatin1(c.text);
-    EXPECT_EQ(host::test::errorNumberOf([&] { ToValueType(text, c.sample); }), c.error) << c.text;
-    if (c.error) continue;
-    const QVariant value = ToValueType(text, c.sample);
-    EXPECT_EQ(value.typeId(), c.sample.typeId()) << c.text;
-    EXPECT_EQ(value, c.expected) << c.text;
-  }
+  EXPECT_EQ(colourOf(u"&HFFFF&"), QColor(255, 255, 0));
+  EXPECT_FALSE(colourOf(u"&H80000005&").isValid()) << "a system colour is no RGB value";
 }
 
 TEST(RenameInCode, OnlyTheControlsOwnReferencesOutsideStringsChange) {

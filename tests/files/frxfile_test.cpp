@@ -56,7 +56,13 @@ TEST(FrxReferences, ReferencesAndRecordsReadAndWrittenAsTheIdeWritesThem) {
   bytes += le(2, 2) + le(2, 2) + le(4, 2) + "Casa" + le(0, 2);  // 0x26: two items, one empty
   bytes += le(2, 2) + le(2, 2) + le(7, 4) + le(0xFFFFFFFF, 4);  // 0x32: item data
   bytes += le(icon.size() + 8, 4) + QByteArray("lt\0\0", 4) + le(icon.size(), 4) + icon;  // 0x3E
+  // 0x54: an image list's picture, the picture object's class id before its signature.
+  const qsizetype listImage = bytes.size();
+  bytes +=
+      le(icon.size() + 24, 4) + QByteArray(16, '\x42') + QByteArray("lt\0\0", 4) + le(icon.size(), 4) + icon;
   const FrxFile file(bytes);
+  EXPECT_EQ(file.picture(quint32(listImage)), icon);
+  EXPECT_EQ(file.recordLength({{}, quint32(listImage), false}, FrxRecordKind::Picture), 28 + icon.size());
 
   EXPECT_EQ(file.text({{}, 0x00, true}), u"Observações:\r\n1ª linha"_qs);
   EXPECT_EQ(file.text({{}, 0x1A, false}), u"Fotos"_qs);

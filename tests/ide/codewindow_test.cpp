@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The code window's Object and Procedure boxes: the module's objects and their events, existing procedures
-// in bold, the empty procedure an event without one gets, and the boxes following the caret.
+// in bold, the empty procedure an event without one gets, and the boxes following the caret; what a line
+// typed in becomes as the caret leaves it.
 #include "codewindow.h"
 #include "codebinding.h"
+#include "codeeditor.h"
 #include "idefixture.h"
 #include "windowmanager.h"
 
@@ -10,6 +12,8 @@
 
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QTest>
+#include <QTextBlock>
 
 namespace desktop {
 namespace {
@@ -95,6 +99,63 @@ TEST_F(CodeWindowTest, ChoosingAnEventWithoutAProcedureWritesItAndPutsTheCaretIn
       cliente->binding()->module()->Lines(cliente->pane()->selection().startLine - 1, 1),
       QStringLiteral("Private Sub cmdAcao_MouseUp(Index As Integer, Button As Integer, Shift As Integer, "
                      "X As Single, Y As Single)"));
+}
+
+TEST_F(CodeWindowTest, ALineTypedInTakesTheIdesLetterCaseAndANewHeaderItsEndWhenTheCaretLeavesIt) {
+  CodeWindow* window = open("modPrincipal");
+  ASSERT_NE(window, nullptr);
+  auto module = window->binding()->module();
+  CodeEditor* editor = window->editor();
+  const int count = module->CountOfLines();
+  // Each row is typed on a new line at the end of the module and left with a key; then the lines from there
+  // on hold `lines`. Names are spelled as declared (gPastaDados in the module, clsClientes in the project); a
+  // new header gets its parentheses and, with no End line below it, its End.
+  struct Row {
+    const char* typed;
+    Qt::Key leave;
+    QStringList lines;
+  };
+  const Row rows[] = {
+      {"dim strx as string", Qt::Key_Return, {"Dim strx As String", ""}},
+      {"if x = \"a\" then gpastadados = ucase$(gpastadados) ' dim",
+       Qt::Key_Up,
+       {"If x = \"a\" Then gPastaDados = UCase$(gPastaDados) ' dim"}},
+      {"private function soma(a as long) as long",
+       Qt::Key_Return,
+       {"Private Function soma(a As Long) As Long", "", "End Function"}},
+      {"sub limpar", Qt::Key_Return, {"Sub limpar()", "", "End Sub"}},
+      {"property get lista as clsclientes",
+       Qt::Key_Up,
+       {"Property Get lista() As clsClientes", "", "End Property"}},
+      {"sub um(): end sub", Qt::Key_Return, {"Sub um(): End Sub", ""}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    const int end = int(module->Lines(count, 1).size()) + 1;
+    module->CodePane()->SetSelection(count, end, count, end);
+    window->binding()->flush();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QString::fromLatin1(row.typed));
+    EXPECT_EQ(module->Lines(count + 1, 1), QString::fromLatin1(row.typed))
+        << "as typed while the caret is on it";
+    QTest::keyClick(editor, row.leave);
+    EXPECT_EQ(module->Lines(count + 1, module->CountOfLines() - count).split(u"\r\n"_qs), row.lines);
+    window->binding()->flush();
+    EXPECT_EQ(editor->document()->findBlockByNumber(count).text(), row.lines.front()) << "the editor follows";
+    if (row.leave == Qt::Key_Return) {
+      QTest::keyClicks(editor, u"x"_qs);
+      EXPECT_EQ(module->Lines(count + 2, 1), u"x"_qs) << "typing goes on below the line left";
+    }
+    module->DeleteLines(count + 1, module->CountOfLines() - count);
+  }
+  // Lines the object model inserts above the line being typed move it down.
+  module->CodePane()->SetSelection(count, 1, count, 1);
+  window->binding()->flush();
+  QTest::keyClicks(editor, u"dim y as long "_qs);
+  module->InsertLines(1, u"' um\r\n' dois"_qs);
+  window->binding()->flush();
+  QTest::keyClick(editor, Qt::Key_Up);
+  EXPECT_EQ(module->Lines(count + 2, 1), u"Dim y As Long "_qs);
 }
 
 }  // namespace

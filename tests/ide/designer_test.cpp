@@ -67,30 +67,95 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
   // The grid shows value names and changes properties.
   m_designer->selectControl(nullptr);
   settle();
-  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
-  EXPECT_EQ(m_window->properties().shownValue(u"BackColor"_qs), u"&H8000000F&"_qs);
-  ASSERT_TRUE(m_window->properties().applyEdit(u"Caption"_qs, u"Loja"_qs));
+  PropertiesView& grid = m_window->properties();
+  EXPECT_EQ(grid.shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
+  EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"Button Face"_qs);
+  ASSERT_TRUE(grid.applyEdit(u"BackColor"_qs, u"&H00C0FFFF&"_qs));
+  EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"&H00C0FFFF&"_qs);
+  ASSERT_TRUE(grid.applyEdit(u"BackColor"_qs, u"window background"_qs));
+  EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"Window Background"_qs);
+  // The form's place and size are its window's: the client area (165, 735; 7800 by 5430) with the sizable
+  // frame of 4 pixels, the title bar and the menu bar of 19 around it. The client area's rows are the file's.
+  const std::pair<const char*, const char*> window[] = {
+      {"Left", "105"}, {"Top", "105"}, {"Width", "7920"}, {"Height", "6120"}, {"ClientWidth", ""}};
+  for (const auto& [property, shown] : window)
+    EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown)) << property;
+  ASSERT_TRUE(grid.applyEdit(u"Width"_qs, u"8000"_qs));
+  ASSERT_TRUE(grid.applyEdit(u"Top"_qs, u"0"_qs));
+  auto form = std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root());
+  EXPECT_EQ(form->property(u"ClientWidth"_qs).toInt(), 7880);
+  EXPECT_EQ(form->property(u"ScaleWidth"_qs).toInt(), 7880) << "the scale is in twips";
+  EXPECT_EQ(form->property(u"ClientTop"_qs).toInt(), 630);
+  m_ide.ui->queueAnswer(ide::mb::OK);
+  EXPECT_FALSE(grid.applyEdit(u"Height"_qs, u"alto"_qs));
+  ASSERT_TRUE(grid.applyEdit(u"Caption"_qs, u"Loja"_qs));
   EXPECT_EQ(
       std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root())->property(u"Caption"_qs).toString(),
       u"Loja"_qs);
-  ASSERT_TRUE(m_window->properties().applyEdit(u"StartUpPosition"_qs, u"1 - CenterOwner"_qs));
-  EXPECT_EQ(m_window->properties().shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
+  ASSERT_TRUE(grid.applyEdit(u"StartUpPosition"_qs, u"CenterOwner"_qs));
+  EXPECT_EQ(grid.shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
+  m_ide.ui->queueAnswer(ide::mb::OK);
+  EXPECT_FALSE(grid.applyEdit(u"StartUpPosition"_qs, u"Centre"_qs));
+
+  // A user control lists every property of its class, at its default where the file has none.
+  grid.showComponent(component(u"Loja"_qs, u"ctlPainel"_qs));
+  const std::pair<const char*, const char*> userControl[] = {
+      {"BackColor", "&H00F4ECE2&"}, {"BorderStyle", "0 - None"}, {"ScaleMode", "1 - Twip"},
+      {"ControlContainer", "True"}, {"Alignable", "False"},      {"ForeColor", "Button Text"},
+      {"DrawMode", "13 - Copy Pen"}};
+  for (const auto& [property, shown] : userControl)
+    EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown)) << property;
+
+  // A new form and a new MDI form alike: the client area (60, 450; 4680 by 3090) in a sizable frame with a
+  // title bar and no menu bar.
+  for (const ide::ComponentType type : {ide::ComponentType::VBForm, ide::ComponentType::VBMDIForm}) {
+    grid.showComponent(
+        std::static_pointer_cast<host::ComponentImpl>(m_ide.vbe->project(u"Loja"_qs)->Add(type)));
+    const std::pair<const char*, const char*> placed[] = {
+        {"Left", "0"}, {"Top", "105"}, {"Width", "4800"}, {"Height", "3495"}};
+    for (const auto& [property, shown] : placed)
+      EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown))
+          << property << " of type " << int(type);
+  }
 }
 
 TEST_F(DesignerTest, TheToolboxAddsEachIntrinsicControlAndTheGridRenamesOrRefuses) {
-  ASSERT_TRUE(m_window->toolbox().click(u"TextBox"_qs));
+  // A double click puts the control at the centre of the form (7800 by 5430 twips), in its class's size.
+  ASSERT_TRUE(m_window->toolbox().doubleClick(u"TextBox"_qs));
   ASSERT_TRUE(control(u"Text1"_qs));
   EXPECT_EQ(m_log, QStringList{u"added Text1"_qs});
   EXPECT_EQ(m_designer->selectedControl(), control(u"Text1"_qs));
   EXPECT_EQ(m_window->properties().shownValue(u"Name"_qs), u"Text1"_qs);
   EXPECT_TRUE(m_form->IsDirty());
-  // Every other intrinsic class too.
-  for (const QString& className : Toolbox::controlClasses())
-    ASSERT_TRUE(m_window->toolbox().click(className)) << className.toStdString();
+  EXPECT_EQ(m_window->toolbox().tool(), QString()) << "back to the pointer";
+  const QRect client(m_designer->canvas()->clientOrigin(), m_designer->canvas()->geometry().clientSize());
+  // Every other intrinsic class too, each centred (a line lies across the centre).
+  for (const QString& className : Toolbox::controlClasses()) {
+    m_designer->selectControl(nullptr);  // a frame selected would take it in
+    ASSERT_TRUE(m_window->toolbox().doubleClick(className)) << className.toStdString();
+    const QRect added = m_designer->canvas()->rectOf(m_designer->selectedControl());
+    EXPECT_LE((added.center() - client.center()).manhattanLength(), 3) << className.toStdString();
+  }
   EXPECT_EQ(m_log.size(), Toolbox::controlClasses().size() + 1);
   EXPECT_TRUE(control(u"Command1"_qs));
   EXPECT_TRUE(control(u"Timer1"_qs));
-  EXPECT_TRUE(control(u"Image1"_qs));
+  EXPECT_EQ(control(u"Data1"_qs)->property(u"Width"_qs).toInt(), 1140);
+  EXPECT_TRUE(control(u"OLE1"_qs));
+
+  // A click chooses a tool, which draws its control where the mouse goes, on the grid, and is put back.
+  m_window->show();
+  FormCanvas* canvas = m_designer->canvas();
+  m_designer->selectControl(nullptr);
+  ASSERT_TRUE(m_window->toolbox().click(u"CommandButton"_qs));
+  EXPECT_EQ(m_window->toolbox().tool(), u"CommandButton"_qs);
+  const QPoint from = canvas->clientOrigin() + QPoint(19, 43);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  QTest::mouseMove(canvas, from + QPoint(100, 30));
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(100, 30));
+  auto drawn = control(u"Command2"_qs);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(canvas->rectOf(drawn), QRect(canvas->clientOrigin() + QPoint(16, 40), QSize(104, 32)));
+  EXPECT_EQ(m_window->toolbox().tool(), QString());
   // Changing Name in the grid renames the control.
   m_log.clear();
   m_designer->selectControl(control(u"cmdEditar"_qs));
@@ -146,6 +211,19 @@ class SobreTest : public test::IdeTest {
   DesignerWindow* m_designer = nullptr;
 };
 
+TEST_F(SobreTest, AUserControlShowsWhatItsOwnDesignerHoldsAsItRuns) {
+  FormCanvas* canvas = m_designer->canvas();
+  auto painel = component(u"Loja"_qs, u"ctlPainel"_qs)->form();
+  const QImage before = canvas->grab().toImage();
+  // A timer and a hidden button on the user control's own designer are not there while it runs.
+  painel->addControl(u"VB.Timer"_qs, nullptr);
+  auto button = painel->addControl(u"VB.CommandButton"_qs, nullptr);
+  button->setProperty(u"Visible"_qs, false);
+  EXPECT_EQ(canvas->grab().toImage(), before);
+  button->setProperty(u"Visible"_qs, true);
+  EXPECT_NE(canvas->grab().toImage(), before) << "a visible button is drawn in the instance";
+}
+
 TEST_F(SobreTest, ControlsInsideAUserControlAndWordWrapScrollBarsAndFlatBorders) {
   FormCanvas* canvas = m_designer->canvas();
   const QPoint origin = canvas->clientOrigin();
@@ -161,8 +239,9 @@ TEST_F(SobreTest, ControlsInsideAUserControlAndWordWrapScrollBarsAndFlatBorders)
   QTest::keyClick(canvas, Qt::Key_Escape);
   EXPECT_EQ(m_designer->selectedControl(), control(u"ctlPainel1"_qs)) << "Escape selects the container";
   // A control added while the user control is selected goes inside it.
-  ASSERT_TRUE(m_window->toolbox().click(u"OptionButton"_qs));
+  ASSERT_TRUE(m_window->toolbox().doubleClick(u"OptionButton"_qs));
   EXPECT_EQ(control(u"Option1"_qs)->liveNode().parent(), &control(u"ctlPainel1"_qs)->liveNode());
+  EXPECT_EQ(canvas->rectOf(control(u"Option1"_qs)).center(), panel.center()) << "at the container's centre";
   // Word wrap, scroll bars and flat borders.
   // An AutoSize label with WordWrap keeps its width and grows downwards.
   auto version = control(u"lblVersao"_qs);
@@ -242,17 +321,25 @@ TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
   struct Case {
     int borderStyle;
     bool controlBox, minButton, maxButton;
+    const char* caption;
     int titleHeight;
     bool icon, close, minMax;
   };
   const Case cases[] = {
-      {2, true, true, true, 18, true, true, true},     {1, true, false, true, 18, true, true, true},
-      {3, true, false, false, 18, false, true, false}, {3, true, true, false, 18, false, true, true},
-      {4, true, true, true, 15, false, true, false},   {5, true, true, true, 15, false, true, false},
-      {2, false, true, true, 18, false, false, false}, {0, true, true, true, 0, false, false, false},
+      {2, true, true, true, "Sobre", 19, true, true, true},
+      {1, true, false, true, "Sobre", 19, true, true, true},
+      {3, true, false, false, "Sobre", 19, false, true, false},
+      {3, true, true, false, "Sobre", 19, false, true, true},
+      {4, true, true, true, "Sobre", 16, false, true, false},
+      {5, true, true, true, "Sobre", 16, false, true, false},
+      {2, false, true, true, "Sobre", 19, false, false, false},
+      {2, true, true, true, "", 19, true, true, true},
+      {3, false, false, false, "", 0, false, false, false},  // nothing to show: no title bar
+      {0, true, true, true, "Sobre", 0, false, false, false},
   };
   auto root = std::static_pointer_cast<host::ControlImpl>(m_designer->form()->Root());
   for (const Case& c : cases) {
+    root->setProperty(u"Caption"_qs, QString::fromLatin1(c.caption));
     root->setProperty(u"BorderStyle"_qs, c.borderStyle);
     root->setProperty(u"ControlBox"_qs, c.controlBox);
     root->setProperty(u"MinButton"_qs, c.minButton);

@@ -126,7 +126,9 @@ TEST(EndToEnd, AScriptedSessionWorksOnTheExampleGroupAndSavesIt) {
       "expect projects 2\n"
       "select Loja.modPrincipal\n"
       "click \"Menu Bar\" Project \"Add Module\"\n"
-      "type \"Public Function Dobro(ByVal n As Long) As Long\\n    Dobro = n * 2\\nEnd Function\"\n"
+      "# The header's Enter writes its End line, as the IDE does.\n"
+      "type \"public function Dobro(byval n as long) as long\\n    Dobro = n * 2\"\n"
+      "expect line 1 \"Public Function Dobro(ByVal n As Long) As Long\"\n"
       "expect line 3 \"End Function\"\n"
       "screenshot \"${OUT}/typed.png\"\n");
   if (hasAddIn())

@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, TheExplorerListsFollowsAndSelectsComponents) {
     folders << loja->child(i)->text(0);
   EXPECT_EQ(folders, (QStringList{u"Forms"_qs, u"Modules"_qs, u"Class Modules"_qs, u"User Controls"_qs}));
   QTreeWidgetItem* forms = loja->child(0);
-  ASSERT_EQ(forms->childCount(), 4);
+  ASSERT_EQ(forms->childCount(), 5);
   EXPECT_EQ(forms->child(0)->text(0), u"frmPrincipal (frmPrincipal.frm)"_qs);
   // Added and removed components appear and vanish.
   auto project = m_ide.vbe->project(u"Utilitarios"_qs);

@@ -301,7 +301,7 @@ TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
   const int vbpLines = int(readBytes(copy.path(u"Loja/Loja.vbp"_qs)).count('\n'));
   EXPECT_EQ(shown,
             (QStringList{
-                u"Loja/Loja.vbp:7 1 file not found: clsCliente.cls"_qs,
+                u"Loja/Loja.vbp:17 1 file not found: clsCliente.cls"_qs,
                 u"Loja/Loja.vbp:%1 2 file not found: Manual.doc (it holds no code)"_qs.arg(vbpLines - 1),
                 u"Loja/Loja.vbp:%1 2 file not found: Loja.res (it holds no code)"_qs.arg(vbpLines),
                 u"Demo.vbg:4 1 Demo.vbg, line 4: the group lists itself; a group lists projects (.vbp)"_qs}));

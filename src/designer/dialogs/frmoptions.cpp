@@ -119,7 +119,7 @@ void frmOptions::cmdCor_Click() {
 void frmOptions::cmdOK_Click() {
   try {
     const QString colour = m_txtCor->text().trimmed();
-    if (!isColourText(colour)) {
+    if (!syntax::isColourText(colour)) {
       m_ui.MsgBox(QString::fromUtf16(kOptionsColourNotNumeric), ide::mb::OKOnly, common::title());
       m_txtCor->setFocus();
       m_txtCor->selectAll();

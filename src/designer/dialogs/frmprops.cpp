@@ -53,7 +53,7 @@ bool isIdentity(const CVBCTProperty& row) {
 
 /// What a row writes: its value, -1 for an emptied Index.
 QVariant valueToWrite(const CVBCTProperty& row) {
-  if (isIndex(row) && valueText(row.SelectedValue.Value).isEmpty()) return -1;
+  if (isIndex(row) && syntax::valueText(row.SelectedValue.Value).isEmpty()) return -1;
   return row.SelectedValue.Value;
 }
 
@@ -71,8 +71,8 @@ ide::Error inDialogLanguage(const std::exception& failure, const QString& proper
   const auto* error = dynamic_cast<const ide::Error*>(&failure);
   if (!error) return ide::Error(ide::err::InvalidProcedureCall, QString::fromLocal8Bit(failure.what()));
   switch (error->number()) {
-    case kOverflow:
-    case kTypeMismatch:
+    case syntax::kOverflow:
+    case syntax::kTypeMismatch:
     case kInvalidValue:
       return ide::Error(error->number(), QString::fromUtf16(kInvalidPropertyValue).arg(property, text));
     case ide::err::NameConflict:
@@ -370,7 +370,7 @@ bool frmProps::commitRow(int row) {
   try {
     if (!text.isEmpty()) {
       const QVariant current = m_control->Properties()->Item(property.PropertyName)->Value();
-      property.SelectedValue = {text, ToValueType(text, current)};
+      property.SelectedValue = {text, syntax::ToValueType(text, current)};
     } else {
       property.SelectedValue = property.DefaultValue.value_or(CPropValue{});
     }
@@ -449,7 +449,7 @@ void frmProps::writeIdentity() {
       const int element = newIndex.toInt();
       throw inDialogLanguage(
           failure, name,
-          valueText(newName) + (element >= 0 ? QStringLiteral("(%1)").arg(element) : QString()));
+          syntax::valueText(newName) + (element >= 0 ? QStringLiteral("(%1)").arg(element) : QString()));
     }
     throw inDialogLanguage(failure, failing, m_properties.Item(failing).shownText());
   }
@@ -459,7 +459,8 @@ void frmProps::writeProperty(const QString& name, const QVariant& value) {
   const auto property = m_control->Properties()->Item(name);
   // A value the control holds already is not written again: the form would record a default it leaves out.
   try {
-    if (const QVariant current = property->Value(); current.isValid() && sameValue(current, value)) return;
+    if (const QVariant current = property->Value(); current.isValid() && syntax::sameValue(current, value))
+      return;
   } catch (const std::exception& failure) {
     // A value that cannot be read is written all the same.
     common::logFailure(failure, kModule, QStringLiteral("writeProperty"), __LINE__);
@@ -517,7 +518,7 @@ void frmProps::cmdOk_Click() {
     }
     m_cmdOK->setFocus();
     const QString colour = m_txtCor->text().trimmed();
-    if (!isColourText(colour)) {
+    if (!syntax::isColourText(colour)) {
       m_ui.MsgBox(QString::fromUtf16(kPropsColourNotNumeric), ide::mb::OKOnly, common::title());
       m_txtCor->setFocus();
       m_txtCor->selectAll();

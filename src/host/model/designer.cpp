@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-inline constexpr long kInvalidPropertyValue = 380;
+inline constexpr long kInvalidPropertyValue = ide::err::InvalidPropertyValue;
 
 bool isName(const QString& name) {
   return name.compare(QLatin1StringView("Name"), Qt::CaseInsensitive) == 0;
