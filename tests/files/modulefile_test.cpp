@@ -163,72 +163,45 @@ TEST(ModuleFileTest, StandardModuleClassAndFormSplitIntoHeaderCodeAndHiddenAttri
 TEST(ModuleFileTest, SplitsAttributeLinesByRule) {
   struct Case {
     const char* rule;
-    QByteArray bytes;
     const char* name;
-    std::vector<int> memberAttributesAfter;  // code lines before each member attribute
+    const char* memberAttributesAfter;  // code lines before each member attribute, spaced
     std::size_t codeLines;
+    QByteArray bytes;
   };
   const std::vector<Case> cases = {
-      {"Unix line ends and no final line end",
+      {"Unix line ends and no final line end", "m", "2", 3,
        "Attribute VB_Name = \"m\"\nOption Explicit\nPublic Sub A()\nAttribute A.VB_Description = \"x\"\n"
-       "End Sub",
-       "m",
-       {2},
-       3},
-      {"mixed line ends in a class header",
-       "VERSION 1.0 CLASS\r\nBEGIN\n  MultiUse = -1  'True\rEND\r\nAttribute VB_Name = \"c\"\n",
-       "c",
-       {},
-       0},
-      {"a member attribute as the last line, without its end",
-       "Attribute VB_Name = \"m\"\r\nAttribute Foo.VB_UserMemId = 0",
-       "m",
-       {0},
-       0},
-      {"the word matched case-insensitively and whole",
+       "End Sub"},
+      {"mixed line ends in a class header", "c", "", 0,
+       "VERSION 1.0 CLASS\r\nBEGIN\n  MultiUse = -1  'True\rEND\r\nAttribute VB_Name = \"c\"\n"},
+      {"a member attribute as the last line, without its end", "m", "0", 0,
+       "Attribute VB_Name = \"m\"\r\nAttribute Foo.VB_UserMemId = 0"},
+      {"the word matched case-insensitively and whole", "modX", "1", 3,
        windowsFile("attribute vb_name = \"modX\"\nPublic Sub Total()\n  ATTRIBUTE Total.VB_Description = "
-                   "\"soma\"\n    Attributes = 1\nEnd Sub\n"),
-       "modX",
-       {1},
-       3},
-      {"continued lines are never attributes",
+                   "\"soma\"\n    Attributes = 1\nEnd Sub\n")},
+      {"continued lines are never attributes", "modApi", "", 5,
        windowsFile(
            "Attribute VB_Name = \"modApi\"\nPrivate Declare Function GetTickCount Lib \"kernel32\" _\n"
-           "    Attribute _\n    () As Long\n' comentário que continua _\nAttribute na linha seguinte\n"),
-       "modApi",
-       {},
-       5},
-      {"a module attribute after the first code line is a member attribute",
-       windowsFile("Attribute VB_Name = \"m\"\nOption Explicit\nAttribute VB_Creatable = False\n"),
-       "m",
-       {1},
-       1},
-      {"a byte-order mark stays in front of the header it does not hide",
-       "\xEF\xBB\xBF" + windowsFile("Attribute VB_Name = \"modBom\"\nOption Explicit\n"),
-       "modBom",
-       {},
-       1},
-      {"a Type member named Attribute is code",
+           "    Attribute _\n    () As Long\n' comentário que continua _\nAttribute na linha seguinte\n")},
+      {"a module attribute after the first code line is a member attribute", "m", "1", 1,
+       windowsFile("Attribute VB_Name = \"m\"\nOption Explicit\nAttribute VB_Creatable = False\n")},
+      {"a byte-order mark stays in front of the header it does not hide", "modBom", "", 1,
+       "\xEF\xBB\xBF" + windowsFile("Attribute VB_Name = \"modBom\"\nOption Explicit\n")},
+      {"a Type member named Attribute is code", "m", "", 4,
        windowsFile("Attribute VB_Name = \"m\"\nPrivate Type T\n    Attribute As String\n    attribute(2) As "
-                   "Long\nEnd Type\n"),
-       "m",
-       {},
-       4},
-      {"member attributes before the first code line stay there",
-       windowsFile("Attribute VB_Name = \"m\"\nAttribute Foo.VB_UserMemId = 0\nOption Explicit\n"),
-       "m",
-       {0},
-       1},
+                   "Long\nEnd Type\n")},
+      {"member attributes before the first code line stay there", "m", "0", 1,
+       windowsFile("Attribute VB_Name = \"m\"\nAttribute Foo.VB_UserMemId = 0\nOption Explicit\n")},
   };
   for (const Case& sample : cases) {
     SCOPED_TRACE(sample.rule);
     const ModuleSource module = parseModule(sample.bytes, u"m.bas"_qs);
     EXPECT_EQ(moduleName(module), QString::fromLatin1(sample.name));
     EXPECT_EQ(module.moduleAttributes.size(), 1u);
-    std::vector<int> after;
+    QStringList after;
     for (const MemberAttributeLine& attribute : module.memberAttributes)
-      after.push_back(attribute.afterCodeLine);
-    EXPECT_EQ(after, sample.memberAttributesAfter);
+      after << QString::number(attribute.afterCodeLine);
+    EXPECT_EQ(after.join(u' '), QLatin1StringView(sample.memberAttributesAfter));
     EXPECT_EQ(module.code.size(), sample.codeLines);
     EXPECT_EQ(asText(writeModule(module, u"m.bas"_qs)), asText(sample.bytes));
   }

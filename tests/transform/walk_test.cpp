@@ -60,68 +60,50 @@ struct Walk {
 // Numbering
 
 TEST(NumberingWalk, EachKindOfModuleLineIsNumberedOrLeftAsTheIdeListsIt) {
+  // The module's lines and the changed lines ("index:new text") are split on '|'.
+  using enum ide::ComponentType;
   const struct {
     const char* what;
-    QStringList lines;
     ide::ComponentType type;
     qint32 start;
     bool add;
-    std::vector<std::pair<int, QString>> changed;  // index and new text of the lines that change
+    const char* lines;
+    const char* changed;
   } cases[] = {
       // "2 * b" continues a statement: its 2 is an operand. The header's continuation lines are parameters.
-      {"continuations keep their leading numbers",
-       {u"Function Soma(ByVal a As Long, _"_qs, u"10 ByVal b As Long) As Long"_qs, u"20 Soma = a + _"_qs,
-        u"    2 * b"_qs, u"End Function"_qs},
-       ide::ComponentType::StdModule,
-       10000,
-       false,
-       {{2, u"Soma = a + _"_qs}}},
-      {"a Declare statement listed as a method is never numbered",
-       {u"Private Declare Function GetTickCount Lib \"kernel32\" _"_qs, u"    () As Long"_qs, QString(),
-        u"Sub Main()"_qs, u"    x = GetTickCount"_qs, u"End Sub"_qs},
-       ide::ComponentType::StdModule,
-       100,
-       true,
-       {{4, u"100     x = GetTickCount"_qs}}},
-      {"properties are numbered kind by kind",
-       {u"Private mNome As String"_qs, u"Public Property Let Nome(ByVal Valor As String)"_qs,
-        u"    mNome = Valor"_qs, u"End Property"_qs, u"Public Property Get Nome() As String"_qs,
-        u"    Nome = mNome"_qs, u"End Property"_qs},
-       ide::ComponentType::ClassModule,
-       1,
-       true,
-       {{2, u"1     mNome = Valor"_qs}, {5, u"1     Nome = mNome"_qs}}},
-      {"an event and a method of one name: the method is numbered",
-       {u"Public Event Connect()"_qs, u"Public Sub Connect()"_qs, u"    x = 1"_qs, u"End Sub"_qs},
-       ide::ComponentType::ClassModule,
-       100,
-       true,
-       {{2, u"100     x = 1"_qs}}},
-      {"statements between alternative headers are body lines",
-       {u"#If TWINBASIC Then"_qs, u"Private Function InIDE() As Boolean"_qs, u"    InIDE = App.IsInIDE()"_qs,
-        u"#Else"_qs, u"private function InIDE() As Boolean"_qs, u"    InIDE = False"_qs, u"#End If"_qs,
-        u"End Function"_qs},
-       ide::ComponentType::StdModule,
-       100,
-       true,
-       {{2, u"100     InIDE = App.IsInIDE()"_qs}, {5, u"110     InIDE = False"_qs}}},
-      {"... and lose their numbers again",
-       {u"#If TWINBASIC Then"_qs, u"Private Function InIDE() As Boolean"_qs, u"100 InIDE = App.IsInIDE()"_qs,
-        u"#Else"_qs, u"Private Function InIDE() As Boolean"_qs, u"110 InIDE = False"_qs, u"#End If"_qs,
-        u"End Function"_qs},
-       ide::ComponentType::StdModule,
-       100,
-       false,
-       {{2, u"InIDE = App.IsInIDE()"_qs}, {5, u"InIDE = False"_qs}}},
+      {"continuations keep their leading numbers", StdModule, 10000, false,
+       "Function Soma(ByVal a As Long, _|10 ByVal b As Long) As Long|20 Soma = a + _|    2 * b|End Function",
+       "2:Soma = a + _"},
+      {"a Declare statement listed as a method is never numbered", StdModule, 100, true,
+       "Private Declare Function GetTickCount Lib \"kernel32\" _|    () As Long||"
+       "Sub Main()|    x = GetTickCount|End Sub",
+       "4:100     x = GetTickCount"},
+      {"properties are numbered kind by kind", ClassModule, 1, true,
+       "Private mNome As String|Public Property Let Nome(ByVal Valor As String)|    mNome = Valor|"
+       "End Property|Public Property Get Nome() As String|    Nome = mNome|End Property",
+       "2:1     mNome = Valor|5:1     Nome = mNome"},
+      {"an event and a method of one name: the method is numbered", ClassModule, 100, true,
+       "Public Event Connect()|Public Sub Connect()|    x = 1|End Sub", "2:100     x = 1"},
+      {"statements between alternative headers are body lines", StdModule, 100, true,
+       "#If TWINBASIC Then|Private Function InIDE() As Boolean|    InIDE = App.IsInIDE()|#Else|"
+       "private function InIDE() As Boolean|    InIDE = False|#End If|End Function",
+       "2:100     InIDE = App.IsInIDE()|5:110     InIDE = False"},
+      {"... and lose their numbers again", StdModule, 100, false,
+       "#If TWINBASIC Then|Private Function InIDE() As Boolean|100 InIDE = App.IsInIDE()|#Else|"
+       "Private Function InIDE() As Boolean|110 InIDE = False|#End If|End Function",
+       "2:InIDE = App.IsInIDE()|5:InIDE = False"},
   };
   for (const auto& c : cases) {
+    const QStringList lines = QString::fromUtf8(c.lines).split(u'|');
     Ide ide;
-    auto module = ide.addModule(c.lines, c.type);
+    auto module = ide.addModule(lines, c.type);
     Walk run;
     NumberingWalk(run.context, c.start, 10).NumberModule(module, c.add);
-    QStringList expected = c.lines;
-    for (const auto& [index, text] : c.changed)
-      expected[index] = text;
+    QStringList expected = lines;
+    for (const QString& change : QString::fromUtf8(c.changed).split(u'|')) {
+      const qsizetype colon = change.indexOf(u':');
+      expected[change.left(colon).toInt()] = change.mid(colon + 1);
+    }
     EXPECT_EQ(linesOf(*module), expected) << c.what;
   }
 }
