@@ -319,21 +319,13 @@ TEST(CheckAndDiff, CheckExitsWithOneWhenSomethingWouldChangeAndDiffPrintsItWithT
   EXPECT_EQ(result.code, 0) << result.err.toStdString();
   // The file's own bytes: code page and line ends as they are.
   EXPECT_EQ(result.bytes, QByteArray("--- a/Calculo.bas\n"
-                                     "+++ b/Calculo.bas\n"
-                                     "@@ -2,9 +2,9 @@\n"
-                                     " Option Explicit\r\n"
+                                     "+++ b/Calculo.bas\n@@ -2,9 +2,9 @@\n Option Explicit\r\n"
                                      " ' C\xE1lculo de pre\xE7os\r\n"
                                      " Public Function Preco(ByVal x As Currency) As Currency\r\n"
-                                     "-    If x > 0 Then\r\n"
-                                     "-        Preco = x * 1.1 ' acr\xE9scimo\r\n"
-                                     "-    Else\r\n"
-                                     "-        Preco = 0\r\n"
-                                     "-    End If\r\n"
-                                     "+10     If x > 0 Then\r\n"
-                                     "+20         Preco = x * 1.1 ' acr\xE9scimo\r\n"
-                                     "+30      Else\r\n"
-                                     "+40         Preco = 0\r\n"
-                                     "+50     End If\r\n"
+                                     "-    If x > 0 Then\r\n-        Preco = x * 1.1 ' acr\xE9scimo\r\n"
+                                     "-    Else\r\n-        Preco = 0\r\n-    End If\r\n"
+                                     "+10     If x > 0 Then\r\n+20         Preco = x * 1.1 ' acr\xE9scimo\r\n"
+                                     "+30      Else\r\n+40         Preco = 0\r\n+50     End If\r\n"
                                      " End Function\r\n"));
   EXPECT_EQ(work.bytes(), kCalculo);
 }
@@ -349,23 +341,10 @@ TEST(CheckAndDiff, DistantChangesMakeSeparateHunks) {
       tool.run({u"indent"_qs, u"--spaces"_qs, u"4"_qs, u"--diff"_qs, u"Calculo.bas"_qs}, work.dir.path());
   EXPECT_EQ(result.code, 0) << result.err.toStdString();
   EXPECT_EQ(result.out, QStringLiteral("--- a/Calculo.bas\n"
-                                       "+++ b/Calculo.bas\n"
-                                       "@@ -1,6 +1,6 @@\n"
-                                       " Attribute VB_Name = \"Dois\"\n"
-                                       " Sub A()\n"
-                                       "-x = 1\n"
-                                       "+    x = 1\n"
-                                       " End Sub\n"
-                                       " ' 1\n"
-                                       " ' 2\n"
-                                       "@@ -12,5 +12,5 @@\n"
-                                       " ' 8\n"
-                                       " Sub B()\n"
-                                       "     y = 2\n"
-                                       "-z = 3\n"
-                                       "+    z = 3\n"
-                                       " End Sub\n"
-                                       "\\ No newline at end of file\n"));
+                                       "+++ b/Calculo.bas\n@@ -1,6 +1,6 @@\n Attribute VB_Name = \"Dois\"\n"
+                                       " Sub A()\n-x = 1\n+    x = 1\n End Sub\n ' 1\n ' 2\n"
+                                       "@@ -12,5 +12,5 @@\n ' 8\n Sub B()\n     y = 2\n-z = 3\n+    z = 3\n"
+                                       " End Sub\n\\ No newline at end of file\n"));
   EXPECT_EQ(work.bytes(), module);
 }
 
@@ -859,8 +838,7 @@ TEST(Style, AnEditorConfigGivesEveryoneTheSameResultAndConfigSaysWhereEachValueC
             u"indent_style = space .editorconfig (.editorconfig) "
             "indent_size = 4 .editorconfig (.editorconfig) "
             "quimbel_number_start = 10 .editorconfig (.editorconfig) "
-            "quimbel_number_interval = 7 command line "
-            "quimbel_numindent = false default "
+            "quimbel_number_interval = 7 command line quimbel_numindent = false default "
             "quimbel_case = false default"_qs);
   EXPECT_TRUE(bob.run({u"config"_qs, u"Outro.cls"_qs}, work.dir.path())
                   .out.contains(u"quimbel_number_start = 100          personal settings ("_qs));

@@ -521,9 +521,7 @@ TEST(FormDescriptionCreateTest, NewLinesAreWrittenAsTheIdeWritesThem) {
                                                          "   ClientHeight    =   3600\n"
                                                          "   ScaleHeight     =   3600\n"
                                                          "   Begin VB.TextBox txtData \n"
-                                                         "      Text            =   \"\"\n"
-                                                         "   End\n"
-                                                         "End\n"));
+                                                         "      Text            =   \"\"\n   End\nEnd\n"));
 
   // Generated lines end like their block's Begin line.
   const QByteArray bytes("Begin VB.Form Form1 \n   Begin VB.Frame Frame1 \r\n   End\nEnd\n");

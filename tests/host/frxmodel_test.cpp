@@ -56,27 +56,16 @@ class BinaryValues : public ::testing::Test {
     frx += le(kPhoto.size() + 8, 4) + QByteArray("lt\0\0", 4) + le(kPhoto.size(), 4) + kPhoto;
     m_frx = frx;
     const QString form = QStringLiteral(
-                             "VERSION 5.00\n"
-                             "Begin VB.Form frmFotos \n"
-                             "   Caption         =   \"Fotos\"\n"
-                             "   Icon            =   \"frmFotos.frx\":%1\n"
-                             "   Begin VB.TextBox txtNotas \n"
-                             "      Left            =   120\n"
-                             "      MultiLine       =   -1  'True\n"
-                             "      Text            =   $\"frmFotos.frx\":%2\n"
-                             "   End\n"
-                             "   Begin VB.Label lblPreco \n"
-                             "      Caption         =   \"FRMFOTOS.FRX\":%3\n"
-                             "   End\n"
-                             "   Begin VB.ComboBox cboTipo \n"
+                             "VERSION 5.00\nBegin VB.Form frmFotos \n   Caption         =   \"Fotos\"\n"
+                             "   Icon            =   \"frmFotos.frx\":%1\n   Begin VB.TextBox txtNotas \n"
+                             "      Left            =   120\n      MultiLine       =   -1  'True\n"
+                             "      Text            =   $\"frmFotos.frx\":%2\n   End\n"
+                             "   Begin VB.Label lblPreco \n      Caption         =   \"FRMFOTOS.FRX\":%3\n"
+                             "   End\n   Begin VB.ComboBox cboTipo \n"
                              "      ItemData        =   \"frmFotos.frx\":%4\n"
-                             "      List            =   \"frmFotos.frx\":%5\n"
-                             "   End\n"
-                             "   Begin VB.Image imgFoto \n"
-                             "      Picture         =   \"frmFotos.frx\":%6\n"
-                             "   End\n"
-                             "End\n"
-                             "Attribute VB_Name = \"frmFotos\"\n")
+                             "      List            =   \"frmFotos.frx\":%5\n   End\n"
+                             "   Begin VB.Image imgFoto \n      Picture         =   \"frmFotos.frx\":%6\n"
+                             "   End\nEnd\nAttribute VB_Name = \"frmFotos\"\n")
                              .arg(icon, notes, caption, itemData, list, photo)
                              .replace(u'\n', u"\r\n"_qs);
     writeBytes(path("frmFotos.frm"), ansi(form));

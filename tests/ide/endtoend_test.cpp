@@ -117,66 +117,32 @@ TEST(EndToEnd, AScriptedSessionWorksOnTheExampleGroupAndSavesIt) {
   writeBytes(copy.path(u"Broken.vbp"_qs), "Type=Exe\r\nName=\"Broken\"\r\nForm=\r\n");
 
   QString script = QStringLiteral(
-      "# The example group, a broken project, a new module typed in, saved.\n"
-      "open \"${DEMO}/Demo.vbg\"\n"
-      "expect projects 2\n"
-      "answer OK\n"
-      "open \"${DEMO}/Broken.vbp\"\n"
-      "expect message \"line 3\"\n"
-      "expect projects 2\n"
-      "select Loja.modPrincipal\n"
-      "click \"Menu Bar\" Project \"Add Module\"\n"
+      "# The example group, a broken project, a new module typed in, saved.\nopen \"${DEMO}/Demo.vbg\"\n"
+      "expect projects 2\nanswer OK\nopen \"${DEMO}/Broken.vbp\"\nexpect message \"line 3\"\n"
+      "expect projects 2\nselect Loja.modPrincipal\nclick \"Menu Bar\" Project \"Add Module\"\n"
       "# The header's Enter writes its End line, as the IDE does.\n"
       "type \"public function Dobro(byval n as long) as long\\n    Dobro = n * 2\"\n"
-      "expect line 1 \"Public Function Dobro(ByVal n As Long) As Long\"\n"
-      "expect line 3 \"End Function\"\n"
+      "expect line 1 \"Public Function Dobro(ByVal n As Long) As Long\"\nexpect line 3 \"End Function\"\n"
       "screenshot \"${OUT}/typed.png\"\n");
   if (hasAddIn())
     script += QStringLiteral(
-        "# The add-in's toolbar numbers the module, its popup menu indents it.\n"
-        "code Loja.modPrincipal\n"
-        "click \"Quimbel 2.2\" \"Numerar Linhas\"\n"
-        "wait dialog\n"
-        "set opNumbers1 true\n"
-        "set txtInitial 100\n"
-        "set txtInterval 10\n"
-        "screenshot dialog \"${OUT}/numbering.png\"\n"
-        "press cmdAdd\n"
-        "wait closed\n"
-        "click \"Menu Bar\" Quimbel \"Indentar Código\"\n"
-        "wait dialog\n"
-        "set opIndent1 true\n"
-        "press cmdIndent\n"
+        "# The add-in's toolbar numbers the module, its popup menu indents it.\ncode Loja.modPrincipal\n"
+        "click \"Quimbel 2.2\" \"Numerar Linhas\"\nwait dialog\nset opNumbers1 true\nset txtInitial 100\n"
+        "set txtInterval 10\nscreenshot dialog \"${OUT}/numbering.png\"\npress cmdAdd\nwait closed\n"
+        "click \"Menu Bar\" Quimbel \"Indentar Código\"\nwait dialog\nset opIndent1 true\npress cmdIndent\n"
         "wait closed\n"
         "# A macro written in its editor, then its key pressed in the code window.\n"
-        "click \"Menu Bar\" Quimbel \"Definir Macros de Teclado\"\n"
-        "wait dialog\n"
-        "set lstMacros Ctrl+Alt+D\n"
-        "set txtTexto \"' {ModuleName}: {C}\\n\"\n"
-        "press Save\n"
-        "key Escape\n"
-        "wait closed\n"
-        "caret 1 1\n"
-        "wait 300\n"
-        "key Ctrl+Alt+D\n"
-        "type Revisado\n"
-        "expect line 1 \"' modPrincipal: Revisado\"\n"
+        "click \"Menu Bar\" Quimbel \"Definir Macros de Teclado\"\nwait dialog\nset lstMacros Ctrl+Alt+D\n"
+        "set txtTexto \"' {ModuleName}: {C}\\n\"\npress Save\nkey Escape\nwait closed\ncaret 1 1\nwait 300\n"
+        "key Ctrl+Alt+D\ntype Revisado\nexpect line 1 \"' modPrincipal: Revisado\"\n"
 
         "# Its extended find lists the new module's lines too, and opens the code window at one of them.\n"
-        "click \"Menu Bar\" Quimbel \"Localizar Estendido\"\n"
-        "wait dialog\n"
-        "set txtSearch Dobro\n"
-        "press cmdFind\n"
-        "wait 300\n"
-        "screenshot dialog \"${OUT}/find.png\"\n"
-        "doubleclick lvList \"Dobro = n * 2\"\n"
-        "expect line 2 \"    Dobro = n * 2\"\n"
-        "press cmdClose\n");
+        "click \"Menu Bar\" Quimbel \"Localizar Estendido\"\nwait dialog\nset txtSearch Dobro\n"
+        "press cmdFind\nwait 300\nscreenshot dialog \"${OUT}/find.png\"\n"
+        "doubleclick lvList \"Dobro = n * 2\"\nexpect line 2 \"    Dobro = n * 2\"\npress cmdClose\n");
   else
     script += u"expect no-control \"Menu Bar\" Quimbel\n"_qs;
-  script += QStringLiteral(
-      "save\n"
-      "screenshot main \"${OUT}/saved.png\"\n");
+  script += QStringLiteral("save\nscreenshot main \"${OUT}/saved.png\"\n");
   const QString scriptPath = work.filePath(u"session.qis"_qs);
   writeBytes(scriptPath, script.toUtf8());
 
@@ -265,31 +231,13 @@ TEST(EndToEnd, AFormDesignedWithTheAddInGetsItsPropertiesAndProceduresSaved) {
   // A new form, a text box from the toolbox with its property dialog, a label, a rename in the properties
   // window (carried into the code once the option is on).
   writeBytes(script,
-             "open \"${DEMO}/Loja/Loja.vbp\"\n"
-             "click \"Menu Bar\" Quimbel Op\xc3\xa7\xc3\xb5"
-             "es\n"
-             "set ckControlRenamed true\n"
-             "press cmdOK\n"
-             "wait closed\n"
-             "click \"Menu Bar\" Project \"Add Form\"\n"
-             "expect property StartUpPosition \"2 - CenterScreen\"\n"
-             "tool TextBox\n"
-             "wait dialog\n"
-             "set txtValor0 txtNome\n"
-             "set txtValor3 30\n"
-             "set ckBackColor true\n"
-             "set txtCor &HC0FFFF&\n"
-             "press cmdOK\n"
-             "wait closed\n"
-             "expect property MaxLength 30\n"
-             "expect property Text \"\"\n"
-             "tool Label\n"
-             "wait dialog\n"
-             "key Escape\n"
-             "wait closed\n"
-             "expect property BackStyle \"0 - Transparent\"\n"
-             "control txtNome\n"
-             "property Name txtCliente\n"
+             "open \"${DEMO}/Loja/Loja.vbp\"\nclick \"Menu Bar\" Quimbel Op\xc3\xa7\xc3\xb5"
+             "es\nset ckControlRenamed true\npress cmdOK\nwait closed\n"
+             "click \"Menu Bar\" Project \"Add Form\"\nexpect property StartUpPosition \"2 - CenterScreen\"\n"
+             "tool TextBox\nwait dialog\nset txtValor0 txtNome\nset txtValor3 30\nset ckBackColor true\n"
+             "set txtCor &HC0FFFF&\npress cmdOK\nwait closed\nexpect property MaxLength 30\n"
+             "expect property Text \"\"\ntool Label\nwait dialog\nkey Escape\nwait closed\n"
+             "expect property BackStyle \"0 - Transparent\"\ncontrol txtNome\nproperty Name txtCliente\n"
              "save\n");
   const Session run =
       runIde(script, addInEnvironment(copy, work), {u"--addin"_qs, QStringLiteral(QUIMBEL_ADDIN_LIBRARY)});

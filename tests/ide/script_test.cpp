@@ -104,12 +104,8 @@ TEST_F(ScriptTest, UnloadingTheAddInFromInsideItsDialogClosesTheDialogBeforeTheA
   ASSERT_TRUE(addIn->Connect()) << m_messages.join(u'\n').toStdString();
   const int code =
       run(QStringLiteral("click \"Quimbel 2.2\" \"Numerar Linhas\"\n"
-                         "wait dialog\n"
-                         "set txtInitial 123\n"
-                         "click \"Menu Bar\" Add-Ins \"Add-In Manager...\"\n"
-                         "set addInList \"Quimbel 2.2 Add-In\"\n"
-                         "set loadedCheck false\n"
-                         "press okButton\n"
+                         "wait dialog\nset txtInitial 123\nclick \"Menu Bar\" Add-Ins \"Add-In Manager...\"\n"
+                         "set addInList \"Quimbel 2.2 Add-In\"\nset loadedCheck false\npress okButton\n"
                          "wait closed\n"));
   EXPECT_EQ(code, 0) << m_error.toStdString();
   EXPECT_FALSE(addIn->Connect());
@@ -125,25 +121,16 @@ TEST_F(ScriptTest, UnloadingTheAddInFromInsideItsDialogClosesTheDialogBeforeTheA
 TEST_F(ScriptTest, AScriptEditsCodeThroughTheEditorAndTheFindDialogSelectsWhatItFinds) {
   const int code =
       run(QStringLiteral("code Loja.modPrincipal\n"
-                         "caret 1 1\n"
-                         "type \"' primeira\\n\"\n"
-                         "expect line 1 \"' primeira\"\n"
-                         "expect line 2 \"Option Explicit\"\n"
-                         "key Ctrl+Z\n"
-                         "expect line 1 \"' primeiraOption Explicit\"\n"
-                         "key Ctrl+Z\n"
-                         "expect line 1 \"Option Explicit\"\n"
-                         "expect line 2 \"\"\n"));
+                         "caret 1 1\ntype \"' primeira\\n\"\nexpect line 1 \"' primeira\"\n"
+                         "expect line 2 \"Option Explicit\"\nkey Ctrl+Z\n"
+                         "expect line 1 \"' primeiraOption Explicit\"\nkey Ctrl+Z\n"
+                         "expect line 1 \"Option Explicit\"\nexpect line 2 \"\"\n"));
   EXPECT_EQ(code, 0) << m_error.toStdString();
   // The Find dialog selects what it finds.
   const int found =
       run(QStringLiteral("code Loja.modPrincipal\n"
-                         "caret 1 1\n"
-                         "click \"Menu Bar\" Edit Find...\n"
-                         "set findWhat gettickcount\n"
-                         "set wholeWord true\n"
-                         "press findNextButton\n"
-                         "wait closed\n"));
+                         "caret 1 1\nclick \"Menu Bar\" Edit Find...\nset findWhat gettickcount\n"
+                         "set wholeWord true\npress findNextButton\nwait closed\n"));
   ASSERT_EQ(found, 0) << m_error.toStdString();
   auto pane = component(u"Loja"_qs, u"modPrincipal"_qs)->codeModule()->pane();
   const auto& s = pane->selection();
@@ -157,13 +144,9 @@ TEST_F(ScriptTest, TheBoxesAreFilledBeforeUseAndAMessyProjectKeepsItsLineEnds) {
   // Two code windows: the boxes are the active one's, and an event not yet listed can be chosen.
   const int code =
       run(QStringLiteral("code Loja.modPrincipal\n"
-                         "code Loja.frmSobre\n"
-                         "expect value objectList (General)\n"
-                         "set objectList cmdOk\n"
-                         "expect value procedureList Click\n"
-                         "set procedureList KeyPress\n"
-                         "expect value procedureList KeyPress\n"
-                         "expect value objectList cmdOk\n"));
+                         "code Loja.frmSobre\nexpect value objectList (General)\nset objectList cmdOk\n"
+                         "expect value procedureList Click\nset procedureList KeyPress\n"
+                         "expect value procedureList KeyPress\nexpect value objectList cmdOk\n"));
   EXPECT_EQ(code, 0) << m_error.toStdString();
   auto module = component(u"Loja"_qs, u"frmSobre"_qs)->codeModule();
   EXPECT_EQ(module->Lines(module->CountOfLines() - 2, 1),
@@ -197,9 +180,7 @@ TEST_F(ScriptTest, MessageBoxesAreAnsweredAndRememberedAndAModalDialogIsDrivenWh
   const QString shot = dir.filePath(u"manager.png"_qs);
   const int driven = run(QStringLiteral("click \"Menu Bar\" \"Add-Ins\" \"Add-In Manager...\"\n"
                                         "set addInList \"Add-in of the IDE model's tests\"\n"
-                                        "set loadedCheck true\n"
-                                        "screenshot dialog \"%1\"\n"
-                                        "press OK\n"
+                                        "set loadedCheck true\nscreenshot dialog \"%1\"\npress OK\n"
                                         "expect control \"Add-Ins\" \"Test Add-In\"\n")
                              .arg(shot));
   EXPECT_EQ(driven, 0) << m_error.toStdString();

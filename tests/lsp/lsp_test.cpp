@@ -679,8 +679,7 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
        "A:12@4", "", "0-6 2-5 3-4 4-4"},
       {"Sub A()\nDo: x = 1\nEnd Sub", "A:12@4", "1:Do is never closed", "0-1"},
       {"Public Event Connect()\nPublic Function Run() As Variant: End Function\n' nota\nPublic Sub "
-       "Connect()\n"
-       "End Sub",
+       "Connect()\nEnd Sub",
        "Connect:24@13 Run:12@16 Connect:12@11", "", "3-3"},
       {"Sub A()\nWith x\nEnd If\nEnd With\nEnd Sub", "A:12@4", "2:End If closes no block", "0-3 1-2"},
       {"#If W Then\nSub A(x As Long)\n#Else\nSub A(x As Integer)\n#End If\nx = 1\nEnd Sub", "A:12@4", "",
