@@ -31,24 +31,13 @@ void loadLines(CodeText& text, const QStringList& lines, std::vector<MemberAttri
 }
 
 // The example of the IDE's documentation of procedure extents.
-const QStringList kPropertyModule = {
-    u"Option Explicit"_qs,                           // 1
-    u"Private m As Long"_qs,                         // 2
-    QString(),                                       // 3
-    u"' about Foo"_qs,                               // 4
-    u"Public Sub Foo()"_qs,                          // 5
-    u"    m = 1"_qs,                                 // 6
-    u"End Sub"_qs,                                   // 7
-    QString(),                                       // 8
-    u"Public Property Get Bar() As Long"_qs,         // 9
-    u"    Bar = m"_qs,                               // 10
-    u"End Property"_qs,                              // 11
-    u"Public Property Let Bar(ByVal v As Long)"_qs,  // 12
-    u"    m = v"_qs,                                 // 13
-    u"End Property"_qs,                              // 14
-    QString(),                                       // 15
-    u"' trailing note"_qs,                           // 16
-};
+const QStringList kPropertyModule =
+    QString::fromUtf16(
+        u"Option Explicit|Private m As Long||' about Foo|"                                    // 1-4
+        u"Public Sub Foo()|    m = 1|End Sub||"                                               // 5-8
+        u"Public Property Get Bar() As Long|    Bar = m|End Property|"                        // 9-11
+        u"Public Property Let Bar(ByVal v As Long)|    m = v|End Property||' trailing note")  // 12-16
+        .split(u'|');
 
 TEST(ProcedureExtents, FollowTheIdeForPropertiesAndTrailingLinesAndProcOfLineNamesTheOwner) {
   CodeText text;
@@ -91,33 +80,19 @@ TEST(ProcedureExtents, FollowTheIdeForPropertiesAndTrailingLinesAndProcOfLineNam
   EXPECT_EQ(members[2].line, 8);  // the first procedure line of its first accessor
 }
 
-const QStringList kDeclarationsModule = {
-    u"Option Explicit"_qs,                                                    // 1
-    u"#If Win32 Then"_qs,                                                     // 2
-    u"Private Declare Function GetTickCount Lib \"kernel32\" () As Long"_qs,  // 3
-    u"#Else"_qs,                                                              // 4
-    u"Private Declare Function GetTickCount Lib \"kernel\" () As Long"_qs,    // 5
-    u"#End If"_qs,                                                            // 6
-    u"Public Declare Sub Sleep Lib \"kernel32\" _"_qs,                        // 7
-    u"    (ByVal ms As Long)"_qs,                                             // 8
-    u"Private Type Ponto"_qs,                                                 // 9
-    u"    X As Long"_qs,                                                      // 10
-    u"End Type"_qs,                                                           // 11
-    u"Public Enum Cor"_qs,                                                    // 12
-    u"    Vermelho = 1"_qs,                                                   // 13
-    u"End Enum"_qs,                                                           // 14
-    u"Private WithEvents mTimer As Timer"_qs,                                 // 15
-    u"Dim a As Long, b(1 To 3) As String ' dois"_qs,                          // 16
-    u"Public Const MAXIMO = 10, MINIMO = 1"_qs,                               // 17
-    u"Public Event Mudou(ByVal valor As Long)"_qs,                            // 18
-    u"' comentário acima do primeiro procedimento"_qs,                        // 19
-    QString(),                                                                // 20
-    u"Private Static Function Soma( _"_qs,                                    // 21
-    u"    ByVal x As Long, _"_qs,                                             // 22
-    u"    ByVal y As Long) As Long"_qs,                                       // 23
-    u"    Soma = x + y"_qs,                                                   // 24
-    u"End Function"_qs,                                                       // 25
-};
+const QStringList kDeclarationsModule =
+    QString::fromUtf16(
+        u"Option Explicit|#If Win32 Then|"                                                        // 1-2
+        u"Private Declare Function GetTickCount Lib \"kernel32\" () As Long|#Else|"               // 3-4
+        u"Private Declare Function GetTickCount Lib \"kernel\" () As Long|#End If|"               // 5-6
+        u"Public Declare Sub Sleep Lib \"kernel32\" _|    (ByVal ms As Long)|"                    // 7-8
+        u"Private Type Ponto|    X As Long|End Type|Public Enum Cor|    Vermelho = 1|"            // 9-13
+        u"End Enum|Private WithEvents mTimer As Timer|"                                           // 14-15
+        u"Dim a As Long, b(1 To 3) As String ' dois|Public Const MAXIMO = 10, MINIMO = 1|"        // 16-17
+        u"Public Event Mudou(ByVal valor As Long)|' comentário acima do primeiro procedimento||"  // 18-20
+        u"Private Static Function Soma( _|    ByVal x As Long, _|    ByVal y As Long) As Long|"   // 21-23
+        u"    Soma = x + y|End Function")                                                         // 24-25
+        .split(u'|');
 
 TEST(ProcedureExtents, ContinuedHeaderDeclarationsSectionDeclareStatementsAndMembersOncePerName) {
   CodeText text;
