@@ -48,22 +48,16 @@ TEST(ControlClassesTest, FindsClassesAndPropertiesCaseInsensitivelyAndTablesAreC
       {PropertyType::Integer, QMetaType::Short},  {PropertyType::Long, QMetaType::Int},
       {PropertyType::Color, QMetaType::Int},      {PropertyType::Single, QMetaType::Float},
       {PropertyType::Double, QMetaType::Double},  {PropertyType::Enumerated, QMetaType::Int}};
-  for (const char* name : {"Form",         "MDIForm",
-                           "TextBox",      "CommandButton",
-                           "Label",        "ComboBox",
-                           "ListBox",      "Frame",
-                           "Timer",        "CheckBox",
-                           "OptionButton", "PictureBox",
-                           "Image",        "Menu",
-                           "HScrollBar",   "VScrollBar",
-                           "Shape",        "Line",
-                           "DriveListBox", "DirListBox",
-                           "FileListBox",  "MSComctlLib.ListView"}) {
-    const ControlClassInfo* info = findControlClass(QString::fromLatin1(name));
-    ASSERT_NE(info, nullptr) << name;
+  const QStringList classes =
+      u"Form MDIForm TextBox CommandButton Label ComboBox ListBox Frame Timer CheckBox OptionButton "
+      u"PictureBox Image Menu HScrollBar VScrollBar Shape Line DriveListBox DirListBox FileListBox "
+      u"MSComctlLib.ListView"_qs.split(u' ');
+  for (const QString& name : classes) {
+    const ControlClassInfo* info = findControlClass(name);
+    ASSERT_NE(info, nullptr) << name.toStdString();
     QStringList seen;
     for (const PropertyInfo& property : info->properties) {
-      const std::string where = std::string(name) + "." + property.name.toStdString();
+      const std::string where = (name + u'.' + property.name).toStdString();
       EXPECT_FALSE(seen.contains(property.name, Qt::CaseInsensitive)) << "listed twice: " << where;
       seen.append(property.name);
       EXPECT_EQ(property.type == PropertyType::Enumerated, !property.valueNames.empty()) << where;

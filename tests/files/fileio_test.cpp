@@ -263,22 +263,20 @@ TEST(FileWriteBatchTest, AFileChangedOrDeletedSinceItWasReadIsNotReplaced) {
   };
   struct Case {
     const char* what;
-    std::function<void(const QString&)> meddle;
     int expected;  // 0 as read, 1 changed, 2 deleted
+    std::function<void(const QString&)> meddle;
   } cases[] = {
-      {"untouched", [](const QString&) {}, 0},
-      {"touched only",
+      {"untouched", 0, [](const QString&) {}},
+      {"touched only", 0,
        [&](const QString& path) {
          setTime(path, {::time(nullptr) + 60, 0});
-       },
-       0},
-      {"rewritten in the tick it was read in, time put back",
+       }},
+      {"rewritten in the tick it was read in, time put back", 1,
        [&](const QString& path) {
          writePlainFile(path, "OLD");
          setTime(path, future);
-       },
-       1},
-      {"deleted", [](const QString& path) { QFile::remove(path); }, 2},
+       }},
+      {"deleted", 2, [](const QString& path) { QFile::remove(path); }},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;
