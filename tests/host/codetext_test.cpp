@@ -345,37 +345,15 @@ TEST(Editing, TheIndexStaysRightAfterEveryKindOfEdit) {
   // Lines that make and unmake structure: headers (also continued ones), End lines, declarations, Type and
   // Enum blocks, comments, blanks, continuation marks; and ordinary statements, which let the index move
   // procedures instead of reading their headers again.
-  const QStringList pool = {
-      u"Public Sub Alfa()"_qs,
-      u"Private Function Beta( _"_qs,
-      u"    ByVal x As Long) As Long"_qs,
-      u"Property Get Gama() As Long"_qs,
-      u"Property Let Gama(v As Long)"_qs,
-      u"End Sub"_qs,
-      u"End Function"_qs,
-      u"End Property"_qs,
-      u"Dim a As Long"_qs,
-      u"Private b As String, c"_qs,
-      u"Const K = 1"_qs,
-      u"Declare Sub Dorme Lib \"k\" ()"_qs,
-      u"Type T"_qs,
-      u"End Type"_qs,
-      u"' comentário"_qs,
-      QString(),
-      u"    x = x + 1 _"_qs,
-      u"    + 2"_qs,
-      u"If a Then"_qs,
-      u"Rem nota"_qs,
-      u"Event Aviso()"_qs,
-      u"Sub Delta(): x = 1"_qs,
-      u"Public WithEvents w As C"_qs,
-      u"Enum E"_qs,
-      u"End Enum"_qs,
-      u"    sUB As Long"_qs,
-      u"    x = x + 1"_qs,
-      u"    If a Then b = 1"_qs,
-      u"    Dim k As Long"_qs,
-  };
+  const QStringList pool =
+      QString::fromUtf16(
+          u"Public Sub Alfa()|Private Function Beta( _|    ByVal x As Long) As Long|"
+          u"Property Get Gama() As Long|Property Let Gama(v As Long)|End Sub|End Function|End Property|"
+          u"Dim a As Long|Private b As String, c|Const K = 1|Declare Sub Dorme Lib \"k\" ()|Type T|End Type|"
+          u"' comentário||    x = x + 1 _|    + 2|If a Then|Rem nota|Event Aviso()|Sub Delta(): x = 1|"
+          u"Public WithEvents w As C|Enum E|End Enum|    sUB As Long|    x = x + 1|    If a Then b = 1|"
+          u"    Dim k As Long")
+          .split(u'|');
   const qsizetype ordinary = 3;  // the last lines of the pool
   // A continued header and procedures without End lines, in the middle and at the end.
   const QStringList open = {
