@@ -2,24 +2,11 @@
 -- asking for 7 spaces, so that most lines change) and then numbering it ("Number lines (module NAME)"),
 -- each timed from the request to the edits applied in the buffer. Prints one line per step:
 -- "STEP EDITS REQUEST_S APPLY_S". Any failure ends Neovim with exit code 1 and a message.
+local session = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') ..
+  '/../../tests/lsp/nvim_session.lua')
 local function run()
-  vim.o.fileencodings = 'ucs-bom,utf-8,cp1252'
-  vim.o.fixendofline = false
   local module = os.getenv('QUIMBEL_MODULE')
-  vim.cmd('edit ' .. vim.fn.fnameescape(module))
-  local buffer = vim.api.nvim_get_current_buf()
-  local id = vim.lsp.start_client({ name = 'quimbel', cmd = { os.getenv('QUIMBEL'), 'lsp' } })
-  assert(id, 'quimbel lsp did not start')
-  vim.lsp.buf_attach_client(buffer, id)
-  local client = vim.lsp.get_client_by_id(id)
-  assert(vim.wait(60000, function() return client.initialized end), 'no answer to initialize')
-
-  local function ask(method, params)
-    local answer, failure = client.request_sync(method, params, 600000, buffer)
-    assert(answer, method .. ': ' .. tostring(failure))
-    assert(not answer.err, method .. ': ' .. vim.inspect(answer.err))
-    return answer.result
-  end
+  local buffer, client, ask = session.open(module, 60000, 600000)
   local function report(step, count, asked, applied)
     io.stdout:write(string.format('%s %d %.3f %.3f\n', step, count, asked, applied))
   end
@@ -54,9 +41,4 @@ local function run()
   vim.cmd('write ' .. vim.fn.fnameescape(os.getenv('QUIMBEL_WRITTEN')))
 end
 
-local ok, failure = pcall(run)
-if not ok then
-  io.stderr:write(tostring(failure) .. '\n')
-  vim.cmd('cquit 1')
-end
-vim.cmd('qall!')
+session.run(run)

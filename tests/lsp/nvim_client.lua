@@ -1,23 +1,9 @@
 -- A real editor as the client: Neovim opens $QUIMBEL_MODULE, starts `quimbel lsp`, formats the module
 -- (the editor asking for tabs of 8), applies the code action titled $QUIMBEL_ACTION at line
 -- $QUIMBEL_LINE, and writes the file. Any failure ends Neovim with exit code 1 and a message.
+local session = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/nvim_session.lua')
 local function run()
-  vim.o.fileencodings = 'ucs-bom,utf-8,cp1252'
-  vim.o.fixendofline = false
-  vim.cmd('edit ' .. vim.fn.fnameescape(os.getenv('QUIMBEL_MODULE')))
-  local buffer = vim.api.nvim_get_current_buf()
-  local id = vim.lsp.start_client({ name = 'quimbel', cmd = { os.getenv('QUIMBEL'), 'lsp' } })
-  assert(id, 'quimbel lsp did not start')
-  vim.lsp.buf_attach_client(buffer, id)
-  local client = vim.lsp.get_client_by_id(id)
-  assert(vim.wait(20000, function() return client.initialized end), 'no answer to initialize')
-
-  local function ask(method, params)
-    local answer, failure = client.request_sync(method, params, 20000, buffer)
-    assert(answer, method .. ': ' .. tostring(failure))
-    assert(not answer.err, method .. ': ' .. vim.inspect(answer.err))
-    return answer.result
-  end
+  local buffer, client, ask = session.open(os.getenv('QUIMBEL_MODULE'), 20000, 20000)
 
   local edits = ask('textDocument/formatting', {
     textDocument = vim.lsp.util.make_text_document_params(buffer),
@@ -42,9 +28,4 @@ local function run()
   vim.cmd('wall')
 end
 
-local ok, failure = pcall(run)
-if not ok then
-  io.stderr:write(tostring(failure) .. '\n')
-  vim.cmd('cquit 1')
-end
-vim.cmd('qall!')
+session.run(run)

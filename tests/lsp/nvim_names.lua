@@ -2,17 +2,10 @@
 -- sends each request of $QUIMBEL_REQUESTS (JSON: method, line, character, and newName for a rename) at
 -- that place of the module, applies each rename's edits as Neovim does, writes every buffer, and writes
 -- the answers to $QUIMBEL_ANSWERS as JSON. Any failure ends Neovim with exit code 1 and a message.
+local session = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/nvim_session.lua')
 local function run()
-  vim.o.fileencodings = 'ucs-bom,utf-8,cp1252'
-  vim.o.fixendofline = false
   vim.o.hidden = true
-  vim.cmd('edit ' .. vim.fn.fnameescape(os.getenv('QUIMBEL_MODULE')))
-  local buffer = vim.api.nvim_get_current_buf()
-  local id = vim.lsp.start_client({ name = 'quimbel', cmd = { os.getenv('QUIMBEL'), 'lsp' } })
-  assert(id, 'quimbel lsp did not start')
-  vim.lsp.buf_attach_client(buffer, id)
-  local client = vim.lsp.get_client_by_id(id)
-  assert(vim.wait(20000, function() return client.initialized end), 'no answer to initialize')
+  local buffer, client = session.open(os.getenv('QUIMBEL_MODULE'), 20000, 20000)
 
   local answers = {}
   for _, request in ipairs(vim.json.decode(os.getenv('QUIMBEL_REQUESTS'))) do
@@ -34,9 +27,4 @@ local function run()
   file:close()
 end
 
-local ok, failure = pcall(run)
-if not ok then
-  io.stderr:write(tostring(failure) .. '\n')
-  vim.cmd('cquit 1')
-end
-vim.cmd('qall!')
+session.run(run)
