@@ -129,11 +129,18 @@ TEST(LineNumberingDialog, OpensWithItsCaptionsTheStoredNumbersAndTheProcedureSco
   EXPECT_EQ(stored.txtInterval()->text(), u"5"_qs);  // not a number: the default
 }
 
-TEST(LineNumberingDialog, TheBoxesTakeDigitsOnly) {
+TEST(LineNumberingDialog, TheBoxesSelectAllWithTheFocusAndTakeDigitsOnly) {
   Scene scene;
   frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
   showActive(dialog);
   QLineEdit* box = dialog.txtInitial();
+  box->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(box->selectedText(), u"10000"_qs);
+  QTest::mouseClick(dialog.txtInterval(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog.txtInterval()->hasFocus());
+  EXPECT_EQ(dialog.txtInterval()->selectedText(), u"5"_qs);
+
   box->clear();
   box->setFocus();
   QTest::keyClicks(box, u"12ab-3"_qs);
@@ -153,18 +160,6 @@ TEST(LineNumberingDialog, TheBoxesTakeDigitsOnly) {
   plain.setFocus();
   QTest::keyClick(&plain, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(plain.text(), u"45"_qs);
-}
-
-TEST(LineNumberingDialog, ABoxSelectsItsWholeTextWhenItGetsTheFocus) {
-  Scene scene;
-  frmLinNumbers dialog(scene.ide.vbe, scene.settings, scene.options);
-  showActive(dialog);
-  dialog.txtInitial()->setFocus(Qt::OtherFocusReason);
-  EXPECT_EQ(dialog.txtInitial()->selectedText(), u"10000"_qs);
-  QTest::mouseClick(dialog.txtInterval(), Qt::LeftButton);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(dialog.txtInterval()->hasFocus());
-  EXPECT_EQ(dialog.txtInterval()->selectedText(), u"5"_qs);
 }
 
 TEST(LineNumberingDialog, ANonNumericBoxIsRefusedWithItsMessageAndGetsTheFocus) {
