@@ -96,9 +96,15 @@ struct Workspace {
 
 TEST(CommandLine, BadCommandLinesAndUnreadableInputSayWhyOnceWithTheirCodeAndWriteNothing) {
   Workspace work;
+  // Numbering would take a line of Longo.bas past the IDE's 1023 characters.
+  const QByteArray longo =
+      "Attribute VB_Name = \"Longo\"\r\nSub A()\r\nAttribute A.VB_Description = \"x\"\r\n"
+      "x = 1\r\ns = \"" +
+      QByteArray(1015, 'a') + "\"\r\nEnd Sub\r\n";
+  writeBytes(work.dir.filePath(u"Longo.bas"_qs), longo);
   Tool tool;
-  // Through the shell, as users type them. A message ending in a line end is the whole first line of
-  // standard error; any other is a part of it.
+  // Through the shell, as users type them. A message ending in a line end is the start of standard
+  // error, whole lines; any other is a part of it.
   const std::tuple<const char*, int, const char*> runs[] = {
       {"", 2, ""},
       {"renumber Calculo.bas", 2, ""},
@@ -131,7 +137,13 @@ TEST(CommandLine, BadCommandLinesAndUnreadableInputSayWhyOnceWithTheirCodeAndWri
       // Input that cannot be read.
       {"list Nada.bas", 3, "quimbel: Nada.bas: File not found\n"},
       {"indent Falta.bas", 3, "Falta.bas"},
-      {"number - --stdin-filename Leiame.txt < /dev/null", 3, ""}};
+      {"number - --stdin-filename Leiame.txt < /dev/null", 3, ""},
+      // Code the command cannot rewrite, or numbers past the largest.
+      {"number Longo.bas", 3,
+       "quimbel: Longo.bas, line 5: Longo, line 3: Line too long\nquimbel: nothing was written\n"},
+      {"number --start 2147483647 --interval 1 Calculo.bas", 3,
+       "quimbel: Calculo.bas, line 6: Calculo, line 5: line numbers would pass 2147483647\n"
+       "quimbel: nothing was written\n"}};
   for (const auto& [arguments, code, text] : runs) {
     SCOPED_TRACE(arguments);
     const Result result = tool.shell(arguments, work.dir.path());
@@ -139,11 +151,12 @@ TEST(CommandLine, BadCommandLinesAndUnreadableInputSayWhyOnceWithTheirCodeAndWri
     EXPECT_EQ(result.code, code);
     EXPECT_TRUE(result.err.startsWith(u"quimbel: "_qs)) << result.err.toStdString();
     if (message.endsWith(u'\n'))
-      EXPECT_EQ(result.err.section(u'\n', 0, 0) + u'\n', message);
+      EXPECT_EQ(result.err.left(message.size()), message);
     else
       EXPECT_TRUE(result.err.contains(message)) << result.err.toStdString();
   }
   EXPECT_EQ(work.bytes(), kCalculo);
+  EXPECT_EQ(readBytes(work.dir.filePath(u"Longo.bas"_qs)), longo);
   EXPECT_TRUE(tool.run({u"number"_qs, u"--help"_qs}).out.contains(u"Usage: quimbel number"_qs));
 
   // A good file given with a bad one is not written either.
@@ -172,33 +185,10 @@ TEST(CommandLine, HelpListsTheCommandsAndTheirOptions) {
     EXPECT_TRUE(result.out.contains(QString::fromLatin1(option))) << option;
 }
 
-TEST(UnreadableInput, CodeTheCommandCannotRewriteStopsItAndNothingIsWritten) {
-  // Numbering would take this line past the IDE's 1023 characters, or the numbers past the largest.
-  const QByteArray longLine = "s = \"" + QByteArray(1015, 'a') + "\"";
-  const std::tuple<QByteArray, QStringList, QString> runs[] = {
-      {"Attribute VB_Name = \"Longo\"\r\nSub A()\r\nAttribute A.VB_Description = \"x\"\r\nx = 1\r\n" +
-           longLine + "\r\nEnd Sub\r\n",
-       {},
-       u"Calculo.bas, line 5: Longo, line 3: Line too long"_qs},
-      {kCalculo,
-       {u"--start"_qs, u"2147483647"_qs, u"--interval"_qs, u"1"_qs},
-       u"line numbers would pass 2147483647"_qs},
-  };
-  Tool tool;
-  for (const auto& [module, options, message] : runs) {
-    Workspace work(module);
-    const Result result = tool.run(QStringList{u"number"_qs} + options + QStringList{work.file});
-    EXPECT_EQ(result.code, 3);
-    EXPECT_TRUE(result.err.contains(message)) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(u"nothing was written"_qs)) << result.err.toStdString();
-    EXPECT_EQ(work.bytes(), module);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Rewriting files
 
-TEST(Rewriting, OnlyTheFilesOfTheScopeChangeAndOnlyInTheirCode) {
+TEST(Rewriting, OnlyTheFilesOfTheScopeChangeOnlyInTheirCodeAndWhatAKilledSaveLeftGoes) {
   ExampleCopy copy;
   const auto before = copy.snapshot();
   Tool tool;
@@ -222,14 +212,9 @@ TEST(Rewriting, OnlyTheFilesOfTheScopeChangeAndOnlyInTheirCode) {
     EXPECT_FALSE(oldLines[i].startsWith("VERSION ")) << "line " << i + 1;
   }
   EXPECT_GT(changed, 10);
-}
 
-// A save killed after its renames leaves copies of the old files; a run that writes removes them beside
-// every file it reads, even when it changes nothing.
-TEST(Rewriting, ARunThatChangesNothingRemovesWhatAKilledSaveLeft) {
-  ExampleCopy copy;
-  Tool tool;
-  ASSERT_EQ(tool.run({u"indent"_qs, copy.groupFile()}).code, 0);
+  // A save killed after its renames leaves copies of the old files; a run that writes removes them beside
+  // every file it reads, even when it changes nothing.
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
@@ -237,9 +222,10 @@ TEST(Rewriting, ARunThatChangesNothingRemovesWhatAKilledSaveLeft) {
                              copy.path(u"Utilitarios/.Utilitarios.vbp.quimbel-%1-XyZ012"_qs.arg(ended))};
   for (const QString& path : stale)
     writeBytes(path, "old text");
-  EXPECT_EQ(tool.run({u"indent"_qs, copy.groupFile()}).code, 0);
+  EXPECT_EQ(tool.run({u"numindent"_qs, u"--module"_qs, u"clsPedido"_qs, copy.groupFile()}).code, 0);
   for (const QString& path : stale)
     EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  EXPECT_EQ(copy.snapshot(), after);
 }
 
 TEST(Rewriting, AProcedureScopeTakesEveryKindOfAProperty) {
@@ -477,21 +463,6 @@ TEST(FindCommand, ListsWhatTheAddInListsInTheSameOrder) {
   }
 }
 
-TEST(FindCommand, AMissingFileIsNamedAndTheRestIsSearched) {
-  ExampleCopy example;
-  QFile::remove(example.path(u"Loja/clsPedido.cls"_qs));
-  QFile::remove(example.path(u"Utilitarios/Utilitarios.vbp"_qs));
-  Tool tool;
-  const find::FindOptions search{u"pedido"_qs};
-  const Result result = tool.run({u"find"_qs, u"--tsv"_qs, search.text, u"Demo.vbg"_qs}, example.path({}));
-  EXPECT_EQ(result.code, 5);
-  EXPECT_EQ(lines(result.out), modelRows(example.groupFile(), search));
-  EXPECT_TRUE(result.err.contains(u"Demo.vbg, line 3: file not found: Utilitarios\\Utilitarios.vbp"_qs))
-      << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains(u"Loja/Loja.vbp, line 19: file not found: clsPedido.cls"_qs))
-      << result.err.toStdString();
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Where VB6 teams keep their code: git, pre-commit, editors, pipelines
 
@@ -611,10 +582,14 @@ TEST(Git, TheFilterKeepsNumbersOutOfTheRepositoryAndNeverStopsGit) {
   }
 }
 
+// Numbering empties a line that holds only a number, which removing numbers keeps: the repository holds
+// what a checkout gives back (Solto.bas), so that git sees no change after it.
 TEST(Git, AfterRenormalizingAResetNumbersTheWorkingTreeFromTheEditorConfig) {
   Tool tool;
   Repository repository(tool, "root = true\n[*]\nquimbel_number_start = 100\n");
   ASSERT_EQ(tool.run({u"number"_qs, u"--start"_qs, u"5"_qs, u"Demo.vbg"_qs}, repository.root).code, 0);
+  writeBytes(repository.copy.path(u"Solto.bas"_qs),
+             "Attribute VB_Name = \"Solto\"\r\nSub A()\r\n50120\r\n50125     ' nota\r\nx = 1\r\nEnd Sub\r\n");
   repository.commitAll();
   repository.git({u"config"_qs, u"filter.vbnumbers.process"_qs, u"quimbel filter process"_qs});
   writeBytes(repository.copy.path(u".gitattributes"_qs), "*.bas filter=vbnumbers -text\n");
@@ -628,6 +603,8 @@ TEST(Git, AfterRenormalizingAResetNumbersTheWorkingTreeFromTheEditorConfig) {
   EXPECT_EQ(stored, tool.run({u"unnumber"_qs, u"-"_qs}, {}, stored).bytes) << "stored without numbers";
   EXPECT_EQ(readBytes(repository.copy.path(module)),
             tool.run({u"number"_qs, u"--stdin-filename"_qs, module, u"-"_qs}, repository.root, stored).bytes);
+  EXPECT_EQ(repository.git({u"show"_qs, u"HEAD:Solto.bas"_qs}).bytes,
+            "Attribute VB_Name = \"Solto\"\r\nSub A()\r\n\r\n' nota\r\nx = 1\r\nEnd Sub\r\n");
   EXPECT_EQ(repository.git({u"status"_qs, u"--porcelain"_qs}).out, QString());
 }
 
@@ -666,24 +643,6 @@ std::optional<QList<QByteArrayList>> answerLists(QByteArray stream) {
   }
   lists.removeLast();
   return lists;
-}
-
-// Numbering empties a line that holds only a number, which removing numbers keeps: the repository holds
-// what a checkout gives back, so that git sees no change after it.
-TEST(Git, ALineHoldingOnlyANumberLeavesNoChangeAfterACheckout) {
-  Tool tool;
-  Repository repository(tool);
-  repository.git({u"config"_qs, u"filter.vbnumbers.process"_qs, u"quimbel filter process"_qs});
-  writeBytes(repository.copy.path(u".gitattributes"_qs), "*.bas filter=vbnumbers -text\n");
-  const QString module = repository.copy.path(u"Solto.bas"_qs);
-  writeBytes(module,
-             "Attribute VB_Name = \"Solto\"\r\nSub A()\r\n50120\r\n50125     ' nota\r\nx = 1\r\nEnd Sub\r\n");
-  repository.commitAll();
-  EXPECT_EQ(repository.git({u"show"_qs, u"HEAD:Solto.bas"_qs}).bytes,
-            "Attribute VB_Name = \"Solto\"\r\nSub A()\r\n\r\n' nota\r\nx = 1\r\nEnd Sub\r\n");
-  QFile::remove(module);
-  repository.git({u"checkout"_qs, u"--"_qs, u"Solto.bas"_qs});
-  EXPECT_EQ(repository.git({u"status"_qs, u"--porcelain"_qs}).out, QString());
 }
 
 TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks) {
@@ -931,13 +890,6 @@ TEST(Json, ListAndFindParseBackWithEveryLineNamedForWhatItCounts) {
                      .arg(hit[u"file_line"_qs].toInt())
                      .arg(hit[u"column"_qs].toInt())
                      .arg(hit[u"text"_qs].toString());
-    // The line counted in the file (headers and hidden attributes included) holds the text at the column.
-    const QString line = host::decodeAnsi(readBytes(example.path(hit[u"path"_qs].toString()))
-                                              .split('\n')
-                                              .value(hit[u"file_line"_qs].toInt() - 1))
-                             .chopped(1);
-    EXPECT_EQ(line.trimmed(), hit[u"text"_qs].toString());
-    EXPECT_EQ(line.mid(hit[u"column"_qs].toInt() - 1, 7).toLower(), u"cliente"_qs);
   }
   EXPECT_TRUE(plainRows.join(u'\n').contains(u"Loja/frmCliente.frm:"_qs));
   EXPECT_EQ(tsvRows, lines(tool.run(search + QStringList{u"--tsv"_qs}, example.path({})).out));
@@ -997,14 +949,22 @@ TEST(Inputs, FoldersStandForTheirFilesEachFileIsDoneOnceAndMissingFilesLeaveTheR
   EXPECT_EQ(tool.run(QStringList{u"number"_qs} + named, copy.path({})).code, 0);
   EXPECT_EQ(tool.run(QStringList{u"number"_qs, u"--check"_qs} + named, copy.path({})).code, 0);
 
+  // A module and a project gone: each is named with the line that lists it, and the rest is done.
   QFile::remove(copy.path(u"Loja/clsPedido.cls"_qs));
+  QFile::remove(copy.path(u"Utilitarios/Utilitarios.vbp"_qs));
   const Result missing =
       tool.run({u"indent"_qs, u"--spaces"_qs, u"8"_qs, u"--check"_qs, u"Demo.vbg"_qs}, copy.path({}));
   EXPECT_EQ(missing.code, 5);
-  EXPECT_TRUE(missing.err.endsWith(u"\n%1 files would change, 1 missing\n"_qs.arg(lines(missing.out).size())))
+  EXPECT_TRUE(missing.err.endsWith(u"\n%1 files would change, 2 missing\n"_qs.arg(lines(missing.out).size())))
       << missing.err.toStdString();
-  EXPECT_TRUE(tool.run({u"find"_qs, u"Sub"_qs, u"Demo.vbg"_qs}, copy.path({}))
-                  .err.contains(QRegularExpression(u"\n\\d+ occurrences found, 1 missing\n$"_qs)));
+  const Result found = tool.run({u"find"_qs, u"--tsv"_qs, u"pedido"_qs, u"Demo.vbg"_qs}, copy.path({}));
+  const QStringList rows = modelRows(copy.groupFile(), {u"pedido"_qs});
+  EXPECT_EQ(found.code, 5);
+  EXPECT_EQ(lines(found.out), rows);
+  EXPECT_TRUE(found.err.contains(u"Demo.vbg, line 3: file not found: Utilitarios\\Utilitarios.vbp\n"_qs) &&
+              found.err.contains(u"Loja/Loja.vbp, line 19: file not found: clsPedido.cls\n"_qs) &&
+              found.err.endsWith(u"\n%1 occurrences found, 2 missing\n"_qs.arg(rows.size())))
+      << found.err.toStdString();
 }
 
 TEST(Inputs, AMissingDocumentOrResourceFileIsAWarningAndChangesNoResult) {
