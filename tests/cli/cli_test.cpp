@@ -94,14 +94,28 @@ struct Workspace {
 // ---------------------------------------------------------------------------------------------------
 // The command line
 
-TEST(CommandLine, BadCommandLinesAndUnreadableInputSayWhyOnceWithTheirCodeAndWriteNothing) {
+TEST(CommandLine, BadCommandLinesAndInputThatCannotBeUsedSayWhyOnceWithTheirCodeAndAreNotWritten) {
   Workspace work;
+  const auto at = [&](const QString& name) { return work.dir.filePath(name); };
+  // Beside Calculo.bas: a messy project (a file missing), files that are no VB6 code, projects and groups
+  // that cannot be used.
+  const QString project = host::test::writeMessyProject(work.dir.path());
+  const QByteArray before = readBytes(project);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(at(u"Fila.bas"_qs)).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(work.dir.path()).mkdir(u"Pasta.bas"_qs));
+  ASSERT_TRUE(QFile::link(u"/dev/zero"_qs, at(u"Zero.bas"_qs)));
+  writeBytes(at(u"Leiame.txt"_qs), "Attribute VB_Name = \"Leiame\"\r\n");
+  writeBytes(at(u"Pasta.vbp"_qs), "Type=Exe\r\nModule=modPasta; PASTA.bas\r\n");
+  writeBytes(at(u"Grupo.vbg"_qs), "VBGROUP 5.0\r\nStartupProject=Entrada.vbp\r\nProject=grupo.vbg\r\n");
+  writeBytes(at(u"Grupos.vbg"_qs), "VBGROUP 5.0\r\nProject=Grupo.vbg\r\n");
+  writeBytes(at(u"Nulo.bas"_qs), QByteArray("Attribute VB_Name = \"Nulo\"\r\nx = \"\0\"\r\n", 37));
+  writeBytes(at(u"Nulo.vbp"_qs), "Type=Exe\r\nModule=Nulo; Nulo.bas\r\n");
   // Numbering would take a line of Longo.bas past the IDE's 1023 characters.
   const QByteArray longo =
       "Attribute VB_Name = \"Longo\"\r\nSub A()\r\nAttribute A.VB_Description = \"x\"\r\n"
       "x = 1\r\ns = \"" +
       QByteArray(1015, 'a') + "\"\r\nEnd Sub\r\n";
-  writeBytes(work.dir.filePath(u"Longo.bas"_qs), longo);
+  writeBytes(at(u"Longo.bas"_qs), longo);
   Tool tool;
   // Through the shell, as users type them. A message ending in a line end is the start of standard
   // error, whole lines; any other is a part of it.
@@ -143,7 +157,23 @@ TEST(CommandLine, BadCommandLinesAndUnreadableInputSayWhyOnceWithTheirCodeAndWri
        "quimbel: Longo.bas, line 5: Longo, line 3: Line too long\nquimbel: nothing was written\n"},
       {"number --start 2147483647 --interval 1 Calculo.bas", 3,
        "quimbel: Calculo.bas, line 6: Calculo, line 5: line numbers would pass 2147483647\n"
-       "quimbel: nothing was written\n"}};
+       "quimbel: nothing was written\n"},
+      // Output that fails, files that are no VB6 code, projects and groups that cannot be used.
+      {"list Entrada.vbp > /dev/full", 4, "write error: No space left on device"},
+      {"indent --diff Entrada.vbp >&-", 4, "write error: Bad file descriptor"},
+      {"indent Leiame.txt", 3, "not a project group, project or module file"},
+      {"list Fila.bas", 3, "it is a FIFO"},
+      {"list Zero.bas", 3, "it is a device"},
+      {"list Pasta.bas", 3, "Pasta.bas: no project or module files in this folder"},
+      {"number --check Pasta.bas", 3, "Pasta.bas: no project or module files in this folder"},
+      {"number Pasta.vbp", 3, "Pasta.vbp, line 2: Cannot read"},
+      {"list Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"},
+      {"number Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"},
+      {"list Grupo.vbg", 3, "quimbel: Grupo.vbg, line 3: the group lists itself"},
+      {"find x Grupo.vbg", 3, "quimbel: Grupo.vbg, line 3: the group lists itself"},
+      {"list Grupos.vbg", 3, "Grupo.vbg, line 1: a project group, not a project"},
+      {"find x Nulo.bas", 3, "quimbel: Nulo.bas, line 2: "},
+      {"find x ./Nulo.vbp", 3, "quimbel: Nulo.bas, line 2: "}};
   for (const auto& [arguments, code, text] : runs) {
     SCOPED_TRACE(arguments);
     const Result result = tool.shell(arguments, work.dir.path());
@@ -156,11 +186,14 @@ TEST(CommandLine, BadCommandLinesAndUnreadableInputSayWhyOnceWithTheirCodeAndWri
       EXPECT_TRUE(result.err.contains(message)) << result.err.toStdString();
   }
   EXPECT_EQ(work.bytes(), kCalculo);
-  EXPECT_EQ(readBytes(work.dir.filePath(u"Longo.bas"_qs)), longo);
+  EXPECT_EQ(readBytes(at(u"Longo.bas"_qs)), longo);
+  EXPECT_EQ(readBytes(project), before);
+  // A project with a file missing is still done.
+  EXPECT_TRUE(readBytes(at(u"Fontes/modEntrada.bas"_qs)).contains("\r\n10000 "));
   EXPECT_TRUE(tool.run({u"number"_qs, u"--help"_qs}).out.contains(u"Usage: quimbel number"_qs));
 
   // A good file given with a bad one is not written either.
-  const QString binary = work.dir.filePath(u"Binario.bas"_qs);
+  const QString binary = at(u"Binario.bas"_qs);
   writeBytes(binary, QByteArray("Attribute VB_Name = \"B\"\r\nSub A()\r\n\0\1\2", 37));
   for (const QStringList& command :
        {QStringList{u"indent"_qs, u"--spaces"_qs, u"2"_qs}, {u"find"_qs, u"Preco"_qs}}) {
@@ -332,49 +365,6 @@ TEST(CheckAndDiff, DistantChangesMakeSeparateHunks) {
                                        "@@ -12,5 +12,5 @@\n ' 8\n Sub B()\n     y = 2\n-z = 3\n+    z = 3\n"
                                        " End Sub\n\\ No newline at end of file\n"));
   EXPECT_EQ(work.bytes(), module);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Messy projects and input that is not VB6 code
-
-TEST(MessyInput, MissingFilesAreNamedAndWhatIsNotVb6CodeOrOutputThatFailsIsRefused) {
-  QTemporaryDir dir;
-  const QString project = host::test::writeMessyProject(dir.path());
-  const QByteArray before = readBytes(project);
-  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(u"Fila.bas"_qs)).constData(), 0600), 0);
-  ASSERT_TRUE(QDir(dir.path()).mkdir(u"Pasta.bas"_qs));
-  ASSERT_TRUE(QFile::link(u"/dev/zero"_qs, dir.filePath(u"Zero.bas"_qs)));
-  writeBytes(dir.filePath(u"Leiame.txt"_qs), "Attribute VB_Name = \"Leiame\"\r\n");
-  writeBytes(dir.filePath(u"Pasta.vbp"_qs), "Type=Exe\r\nModule=modPasta; PASTA.bas\r\n");
-  writeBytes(dir.filePath(u"Grupo.vbg"_qs),
-             "VBGROUP 5.0\r\nStartupProject=Entrada.vbp\r\nProject=grupo.vbg\r\n");
-  writeBytes(dir.filePath(u"Grupos.vbg"_qs), "VBGROUP 5.0\r\nProject=Grupo.vbg\r\n");
-  writeBytes(dir.filePath(u"Nulo.bas"_qs), QByteArray("Attribute VB_Name = \"Nulo\"\r\nx = \"\0\"\r\n", 37));
-  writeBytes(dir.filePath(u"Nulo.vbp"_qs), "Type=Exe\r\nModule=Nulo; Nulo.bas\r\n");
-  const std::tuple<const char*, int, const char*> runs[] = {
-      {"list Entrada.vbp > /dev/full", 4, "write error: No space left on device"},
-      {"indent --diff Entrada.vbp >&-", 4, "write error: Bad file descriptor"},
-      {"indent Leiame.txt", 3, "not a project group, project or module file"},
-      {"list Fila.bas", 3, "it is a FIFO"},
-      {"list Zero.bas", 3, "it is a device"},
-      {"list Pasta.bas", 3, "Pasta.bas: no project or module files in this folder"},
-      {"number --check Pasta.bas", 3, "Pasta.bas: no project or module files in this folder"},
-      {"number Pasta.vbp", 3, "Pasta.vbp, line 2: Cannot read"},
-      {"list Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"},
-      {"number Entrada.vbp", 5, "Entrada.vbp, line 4: file not found: Classes\\clsFalta.cls"},
-      {"list Grupo.vbg", 3, "quimbel: Grupo.vbg, line 3: the group lists itself"},
-      {"find x Grupo.vbg", 3, "quimbel: Grupo.vbg, line 3: the group lists itself"},
-      {"list Grupos.vbg", 3, "Grupo.vbg, line 1: a project group, not a project"},
-      {"find x Nulo.bas", 3, "quimbel: Nulo.bas, line 2: "},
-      {"find x ./Nulo.vbp", 3, "quimbel: Nulo.bas, line 2: "}};
-  Tool tool;
-  for (const auto& [arguments, code, message] : runs) {
-    const Result result = tool.shell(arguments, dir.path());
-    EXPECT_EQ(result.code, code) << arguments;
-    EXPECT_TRUE(result.err.contains(QString::fromLatin1(message))) << result.err.toStdString();
-  }
-  EXPECT_TRUE(readBytes(dir.filePath(u"Fontes/modEntrada.bas"_qs)).contains("\r\n10000 "));
-  EXPECT_EQ(readBytes(project), before);
 }
 
 // ---------------------------------------------------------------------------------------------------
