@@ -2,7 +2,8 @@
 // The program itself in script mode, as a user would run it: under Xvfb when it is installed (else on the
 // offscreen platform), on a copy of the example group. The session opens the group, is refused a broken
 // project, adds and types a module, uses the add-in's toolbar and popup menu (numbering, indentation, the
-// extended find) when the add-in is built, and saves; the test then reads the files.
+// extended find, a form designed with its help) when the add-in is built, and saves; the test then reads
+// the files.
 #include "runprogram.h"
 #include "testproject.h"
 
@@ -139,7 +140,15 @@ TEST(EndToEnd, AScriptedSessionWorksOnTheExampleGroupAndSavesIt) {
         "# Its extended find lists the new module's lines too, and opens the code window at one of them.\n"
         "click \"Menu Bar\" Quimbel \"Localizar Estendido\"\nwait dialog\nset txtSearch Dobro\n"
         "press cmdFind\nwait 300\nscreenshot dialog \"${OUT}/find.png\"\n"
-        "doubleclick lvList \"Dobro = n * 2\"\nexpect line 2 \"    Dobro = n * 2\"\npress cmdClose\n");
+        "doubleclick lvList \"Dobro = n * 2\"\nexpect line 2 \"    Dobro = n * 2\"\npress cmdClose\n"
+        "# A new form: a text box from the toolbox with its property dialog, a label, a rename in the\n"
+        "# properties window (carried into the code once the option is on).\n"
+        "click \"Menu Bar\" Quimbel Opções\nset ckControlRenamed true\npress cmdOK\nwait closed\n"
+        "click \"Menu Bar\" Project \"Add Form\"\nexpect property StartUpPosition \"2 - CenterScreen\"\n"
+        "tool TextBox\nwait dialog\nset txtValor0 txtNome\nset txtValor3 30\nset ckBackColor true\n"
+        "set txtCor &HC0FFFF&\npress cmdOK\nwait closed\nexpect property MaxLength 30\n"
+        "expect property Text \"\"\ntool Label\nwait dialog\nkey Escape\nwait closed\n"
+        "expect property BackStyle \"0 - Transparent\"\ncontrol txtNome\nproperty Name txtCliente\n");
   else
     script += u"expect no-control \"Menu Bar\" Quimbel\n"_qs;
   script += QStringLiteral("save\nscreenshot main \"${OUT}/saved.png\"\n");
@@ -188,6 +197,19 @@ TEST(EndToEnd, AScriptedSessionWorksOnTheExampleGroupAndSavesIt) {
     EXPECT_EQ(lines[1], u"' modPrincipal: Revisado"_qs);
     EXPECT_TRUE(QFileInfo::exists(work.filePath(u"shots/numbering.png"_qs)));
     EXPECT_TRUE(QFileInfo::exists(work.filePath(u"shots/find.png"_qs)));
+    const QString form = QString::fromLatin1(after.value(u"Loja/Form1.frm"_qs));
+    for (const char* line :
+         {"   BorderStyle     =   1  'Fixed Single\r\n", "   StartUpPosition =   2  'CenterScreen\r\n",
+          "   Begin VB.TextBox txtCliente \r\n", "      MaxLength       =   30\r\n",
+          "      Text            =   \"\"\r\n", "      BackStyle       =   0  'Transparent\r\n",
+          "Private Sub txtCliente_GotFocus()\r\n   On Error Resume Next\r\n   txtCliente.BackColor = "
+          "&HC0FFFF&\r\n"
+          "   txtCliente.SelStart = 0\r\n   txtCliente.SelLength = Len(txtCliente.Text)\r\nEnd Sub\r\n"
+          "Private Sub txtCliente_LostFocus()\r\n   txtCliente.BackColor = &H80000005&\r\nEnd Sub\r\n"
+          "Private Sub txtCliente_KeyPress(KeyAscii As Integer)\r\n"})
+      EXPECT_TRUE(form.contains(QString::fromLatin1(line))) << line << "\n" << form.toStdString();
+    EXPECT_FALSE(form.contains(u"txtNome"_qs));
+    EXPECT_FALSE(form.contains(u"ToolTipText"_qs)) << "the dialog wrote only what changed";
   } else {
     EXPECT_EQ(changed, QStringList{u"Loja/Loja.vbp"_qs});
   }
@@ -221,40 +243,6 @@ TEST(EndToEnd, AScriptMistakeIsReportedWithItsLineBeforeAnythingRuns) {
   EXPECT_EQ(session.exitCode, 2);
   EXPECT_TRUE(session.err.contains(scriptPath + u":2: \"press\" takes 1 argument, not 0"_qs))
       << session.err.toStdString();
-}
-
-TEST(EndToEnd, AFormDesignedWithTheAddInGetsItsPropertiesAndProceduresSaved) {
-  if (!hasAddIn()) GTEST_SKIP() << "the add-in is not built";
-  ExampleCopy copy;
-  QTemporaryDir work;
-  const QString script = work.filePath(u"design.qis"_qs);
-  // A new form, a text box from the toolbox with its property dialog, a label, a rename in the properties
-  // window (carried into the code once the option is on).
-  writeBytes(script,
-             "open \"${DEMO}/Loja/Loja.vbp\"\nclick \"Menu Bar\" Quimbel Op\xc3\xa7\xc3\xb5"
-             "es\nset ckControlRenamed true\npress cmdOK\nwait closed\n"
-             "click \"Menu Bar\" Project \"Add Form\"\nexpect property StartUpPosition \"2 - CenterScreen\"\n"
-             "tool TextBox\nwait dialog\nset txtValor0 txtNome\nset txtValor3 30\nset ckBackColor true\n"
-             "set txtCor &HC0FFFF&\npress cmdOK\nwait closed\nexpect property MaxLength 30\n"
-             "expect property Text \"\"\ntool Label\nwait dialog\nkey Escape\nwait closed\n"
-             "expect property BackStyle \"0 - Transparent\"\ncontrol txtNome\nproperty Name txtCliente\n"
-             "save\n");
-  const Session run =
-      runIde(script, addInEnvironment(copy, work), {u"--addin"_qs, QStringLiteral(QUIMBEL_ADDIN_LIBRARY)});
-  ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-  const QString form = QString::fromLatin1(readBytes(copy.path(u"Loja/Form1.frm"_qs)));
-  for (const char* line :
-       {"   BorderStyle     =   1  'Fixed Single\r\n", "   StartUpPosition =   2  'CenterScreen\r\n",
-        "   Begin VB.TextBox txtCliente \r\n", "      MaxLength       =   30\r\n",
-        "      Text            =   \"\"\r\n", "      BackStyle       =   0  'Transparent\r\n",
-        "Private Sub txtCliente_GotFocus()\r\n   On Error Resume Next\r\n   txtCliente.BackColor = "
-        "&HC0FFFF&\r\n"
-        "   txtCliente.SelStart = 0\r\n   txtCliente.SelLength = Len(txtCliente.Text)\r\nEnd Sub\r\n"
-        "Private Sub txtCliente_LostFocus()\r\n   txtCliente.BackColor = &H80000005&\r\nEnd Sub\r\n"
-        "Private Sub txtCliente_KeyPress(KeyAscii As Integer)\r\n"})
-    EXPECT_TRUE(form.contains(QString::fromLatin1(line))) << line << "\n" << form.toStdString();
-  EXPECT_FALSE(form.contains(u"txtNome"_qs));
-  EXPECT_FALSE(form.contains(u"ToolTipText"_qs)) << "the dialog wrote only what changed";
 }
 
 }  // namespace
