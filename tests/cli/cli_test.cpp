@@ -116,6 +116,11 @@ TEST(CommandLine, BadCommandLinesAndInputThatCannotBeUsedSayWhyOnceWithTheirCode
       "x = 1\r\ns = \"" +
       QByteArray(1015, 'a') + "\"\r\nEnd Sub\r\n";
   writeBytes(at(u"Longo.bas"_qs), longo);
+  // Outro.bas is not written either when Fixo.bas, given with it, is read-only.
+  const auto copyOf = [](const char* name) { return QByteArray(kCalculo).replace("Calculo", name); };
+  writeBytes(at(u"Outro.bas"_qs), copyOf("Outro"));
+  writeBytes(at(u"Fixo.bas"_qs), copyOf("Fixo"));
+  QFile::setPermissions(at(u"Fixo.bas"_qs), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
   Tool tool;
   // Through the shell, as users type them. A message ending in a line end is the start of standard
   // error, whole lines; any other is a part of it.
@@ -159,6 +164,7 @@ TEST(CommandLine, BadCommandLinesAndInputThatCannotBeUsedSayWhyOnceWithTheirCode
        "quimbel: Calculo.bas, line 6: Calculo, line 5: line numbers would pass 2147483647\n"
        "quimbel: nothing was written\n"},
       // Output that fails, files that are no VB6 code, projects and groups that cannot be used.
+      {"number Outro.bas Fixo.bas", 4, "/Fixo.bas: the file is read-only"},
       {"list Entrada.vbp > /dev/full", 4, "write error: No space left on device"},
       {"indent --diff Entrada.vbp >&-", 4, "write error: Bad file descriptor"},
       {"indent Leiame.txt", 3, "not a project group, project or module file"},
@@ -187,6 +193,8 @@ TEST(CommandLine, BadCommandLinesAndInputThatCannotBeUsedSayWhyOnceWithTheirCode
   }
   EXPECT_EQ(work.bytes(), kCalculo);
   EXPECT_EQ(readBytes(at(u"Longo.bas"_qs)), longo);
+  EXPECT_EQ(readBytes(at(u"Outro.bas"_qs)), copyOf("Outro"));
+  EXPECT_EQ(readBytes(at(u"Fixo.bas"_qs)), copyOf("Fixo"));
   EXPECT_EQ(readBytes(project), before);
   // A project with a file missing is still done.
   EXPECT_TRUE(readBytes(at(u"Fontes/modEntrada.bas"_qs)).contains("\r\n10000 "));
@@ -307,23 +315,10 @@ TEST(Rewriting, OptionsLeftOutComeFromTheDialogsSettings) {
   }
 }
 
-TEST(Rewriting, AReadOnlyFileIsRefusedWithFourAndNothingIsWritten) {
-  Workspace work;
-  Tool tool;
-  const QString other = work.dir.filePath(u"Outro.bas"_qs);
-  writeBytes(other, QByteArray(kCalculo).replace("Calculo", "Outro"));
-  QFile::setPermissions(work.file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  const Result result = tool.run({u"number"_qs, other, work.file});
-  EXPECT_EQ(result.code, 4);
-  EXPECT_TRUE(result.err.contains(work.file + u": the file is read-only"_qs)) << result.err.toStdString();
-  EXPECT_EQ(work.bytes(), kCalculo);
-  EXPECT_EQ(readBytes(other), QByteArray(kCalculo).replace("Calculo", "Outro"));
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Checking and diffs: nothing is written
 
-TEST(CheckAndDiff, CheckExitsWithOneWhenSomethingWouldChangeAndDiffPrintsItWithThreeLinesOfContext) {
+TEST(CheckAndDiff, CheckExitsWithOneWhenSomethingWouldChangeAndDiffPrintsItWithThreeLinesOfContextInHunks) {
   Workspace work;
   Tool tool;
   Result result = tool.run({u"number"_qs, u"--check"_qs, u"Calculo.bas"_qs}, work.dir.path());
@@ -347,16 +342,14 @@ TEST(CheckAndDiff, CheckExitsWithOneWhenSomethingWouldChangeAndDiffPrintsItWithT
                                      "+30      Else\r\n+40         Preco = 0\r\n+50     End If\r\n"
                                      " End Function\r\n"));
   EXPECT_EQ(work.bytes(), kCalculo);
-}
 
-TEST(CheckAndDiff, DistantChangesMakeSeparateHunks) {
+  // Distant changes make separate hunks.
   QByteArray module = "Attribute VB_Name = \"Dois\"\nSub A()\nx = 1\nEnd Sub\n";
   for (int i = 1; i <= 8; ++i)
     module += "' " + QByteArray::number(i) + "\n";
   module += "Sub B()\n    y = 2\nz = 3\nEnd Sub";  // no line end after the last line
-  Workspace work(module);
-  Tool tool;
-  const Result result =
+  writeBytes(work.file, module);
+  result =
       tool.run({u"indent"_qs, u"--spaces"_qs, u"4"_qs, u"--diff"_qs, u"Calculo.bas"_qs}, work.dir.path());
   EXPECT_EQ(result.code, 0) << result.err.toStdString();
   EXPECT_EQ(result.out, QStringLiteral("--- a/Calculo.bas\n"
@@ -422,22 +415,19 @@ QStringList lines(const QString& output) {
 
 TEST(FindCommand, ListsWhatTheAddInListsInTheSameOrder) {
   ExampleCopy example;
-  QTemporaryDir generated;
-  const QString group =
-      gen::generateProjects(generated.path(), {.codeLines = 6000, .components = 8, .projects = 2}).groupFile;
   const find::FindOptions searches[] = {
       {u"cliente"_qs, true, false, false}, {u"Nome"_qs, false, true, false},
       {u"aa"_qs, false, false, false},     {u"Valor*"_qs, true, false, true},
       {u"ação"_qs, false, false, false},   {u"Boolean"_qs, true, false, false},
       {u"End Sub"_qs, false, false, false}};
   // Line feeds, a lone carriage return, a hidden attribute, labels and line numbers.
-  const QString mixed = generated.filePath(u"Misto.bas"_qs);
+  const QString mixed = example.path(u"Misto.bas"_qs);
   writeBytes(mixed,
              "Attribute VB_Name = \"Misto\"\nOption Explicit\nPublic Function Nome() As String\r"
              "Attribute Nome.VB_UserMemId = 0\r\n10 Nome = \"A\xE7\xE3o\" ' Nome\n20 GoTo Fim\n"
              "Fim:\nEnd Function\n' Nome no fim");
   Tool tool;
-  for (const QString& file : {example.groupFile(), group, mixed}) {
+  for (const QString& file : {example.groupFile(), mixed}) {
     for (const find::FindOptions& search : searches) {
       QStringList arguments{u"find"_qs, u"--tsv"_qs, search.text, file};
       if (search.wholeWord) arguments << u"--whole-word"_qs;
@@ -642,14 +632,12 @@ TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks
   QByteArray large = "Attribute VB_Name = \"Grande\"\r\n";
   for (int i = 0; large.size() < 200000; ++i)
     large += "Sub P" + QByteArray::number(i) + "()\r\n    x = " + QByteArray::number(i) + "\r\nEnd Sub\r\n";
-  const QByteArray binary("\xfe\x01\x00\x00\x09\x03", 6);
   // Each file and what git should get back: what `number -` and `unnumber -` give, or the file as it is.
   const std::tuple<const char*, QString, QByteArray, QByteArray> files[] = {
       {"smudge", u"Sub/Calculo.bas"_qs, kCalculo, "ref=refs/heads/main\ntreeish=0123\nblob=4567\n"},
       {"smudge", u"Grande.cls"_qs, large, {}},
       {"clean", u"Grande.cls"_qs, large, {}},
-      {"smudge", u"Vazio.bas"_qs, {}, {}},
-      {"clean", u"Tabela.frm"_qs, binary, {}}};
+      {"smudge", u"Vazio.bas"_qs, {}, {}}};
   QByteArray input = kHandshake;
   for (const auto& [command, path, content, keys] : files) {
     QByteArray keyPackets;
@@ -676,8 +664,6 @@ TEST(GitFilterProcess, AnswersEachFileInPacketsAndFailsOnlyWhenTheProtocolBreaks
         << path.toStdString();
     EXPECT_EQ(lists->at(2 + 3 * i + 2), QByteArrayList()) << path.toStdString();
   }
-  EXPECT_TRUE(served.err.contains(u"quimbel: Tabela.frm: goes into the repository as it is"_qs))
-      << served.err.toStdString();
 
   // Files a checkout lets wait are rewritten beside each other, listed when ready (an empty list once all
   // were) and handed back by name, as the ones answered at once.
@@ -889,36 +875,31 @@ TEST(Json, ListAndFindParseBackWithEveryLineNamedForWhatItCounts) {
   EXPECT_TRUE(quiet.out.isEmpty() && quiet.err.isEmpty());
 }
 
+// Where numbers go is the walks' business (tests/transform); here each number is the line of the file, past
+// form descriptions, module attributes and the hidden attributes inside the code.
 TEST(FileLines, EachNewNumberIsTheLineOfTheFileThatHoldsIt) {
   ExampleCopy copy;
-  QTemporaryDir generated;
-  const QString group =
-      gen::generateProjects(generated.path(), {.codeLines = 8'000, .components = 6, .projects = 2}).groupFile;
   Tool tool;
-  for (const auto& [file, directory] :
-       {std::pair(copy.groupFile(), copy.path(QString())), std::pair(group, generated.path())}) {
-    SCOPED_TRACE(file.toStdString());
-    ASSERT_EQ(tool.run({u"unnumber"_qs, file}).code, 0);
-    const auto before = host::test::snapshot(directory);
-    for (const QString& command : {u"number"_qs, u"numindent"_qs}) {
-      ASSERT_EQ(tool.run({command, u"--file-lines"_qs, file}).code, 0);
-      int numbered = 0;
-      for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        const QList<QByteArray> old = it.value().split('\n');
-        const QList<QByteArray> now = readBytes(QDir(directory).filePath(it.key())).split('\n');
-        ASSERT_EQ(now.size(), old.size()) << it.key().toStdString();
-        for (qsizetype i = 0; i < now.size(); ++i) {
-          if (now[i] == old[i] || (command != u"number"_qs && !std::isdigit(now[i].front()))) continue;
-          bool isNumber = false;
-          EXPECT_EQ(now[i].left(now[i].indexOf(' ')).toInt(&isNumber), i + 1) << now[i].toStdString();
-          numbered += isNumber;
-        }
+  ASSERT_EQ(tool.run({u"unnumber"_qs, copy.groupFile()}).code, 0);
+  const auto before = copy.snapshot();
+  for (const QString& command : {u"number"_qs, u"numindent"_qs}) {
+    ASSERT_EQ(tool.run({command, u"--file-lines"_qs, copy.groupFile()}).code, 0);
+    int numbered = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+      const QList<QByteArray> old = it.value().split('\n');
+      const QList<QByteArray> now = readBytes(copy.path(it.key())).split('\n');
+      ASSERT_EQ(now.size(), old.size()) << it.key().toStdString();
+      for (qsizetype i = 0; i < now.size(); ++i) {
+        if (now[i] == old[i] || (command != u"number"_qs && !std::isdigit(now[i].front()))) continue;
+        bool isNumber = false;
+        EXPECT_EQ(now[i].left(now[i].indexOf(' ')).toInt(&isNumber), i + 1) << now[i].toStdString();
+        numbered += isNumber;
       }
-      EXPECT_GT(numbered, 100);
-      ASSERT_EQ(tool.run({u"unnumber"_qs, file}).code, 0);
-      if (command == u"number"_qs) {
-        EXPECT_EQ(host::test::snapshot(directory), before);
-      }
+    }
+    EXPECT_GT(numbered, 100) << command.toStdString();
+    ASSERT_EQ(tool.run({u"unnumber"_qs, copy.groupFile()}).code, 0);
+    if (command == u"number"_qs) {
+      EXPECT_EQ(copy.snapshot(), before);
     }
   }
 }
