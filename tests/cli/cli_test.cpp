@@ -907,40 +907,7 @@ TEST(FileLines, EachNewNumberIsTheLineOfTheFileThatHoldsIt) {
 TEST(Inputs, FoldersStandForTheirFilesEachFileIsDoneOnceAndMissingFilesLeaveTheResultVisible) {
   ExampleCopy copy;
   Tool tool;
-  const QStringList named =
-      u". Loja/Loja.vbp Loja/modPersistencia.bas Loja/../Loja/clsPedido.cls "
-      u"--exclude Utilitarios --exclude frm*.frm"_qs.split(u' ');
-  const Result check = tool.run(QStringList{u"number"_qs, u"--check"_qs} + named, copy.path({}));
-  EXPECT_EQ(check.code, 1);
-  const QStringList changing = lines(check.out);
-  EXPECT_EQ(changing.size(), QSet<QString>(changing.begin(), changing.end()).size())
-      << check.out.toStdString();
-  EXPECT_TRUE(changing.contains(u"would change Loja/clsPedido.cls"_qs)) << check.out.toStdString();
-  EXPECT_EQ(changing.filter(u"Utilitarios"_qs).size() + changing.filter(u"/frm"_qs).size(), 0);
-  EXPECT_EQ(tool.run(QStringList{u"number"_qs} + named, copy.path({})).code, 0);
-  EXPECT_EQ(tool.run(QStringList{u"number"_qs, u"--check"_qs} + named, copy.path({})).code, 0);
-
-  // A module and a project gone: each is named with the line that lists it, and the rest is done.
-  QFile::remove(copy.path(u"Loja/clsPedido.cls"_qs));
-  QFile::remove(copy.path(u"Utilitarios/Utilitarios.vbp"_qs));
-  const Result missing =
-      tool.run({u"indent"_qs, u"--spaces"_qs, u"8"_qs, u"--check"_qs, u"Demo.vbg"_qs}, copy.path({}));
-  EXPECT_EQ(missing.code, 5);
-  EXPECT_TRUE(missing.err.endsWith(u"\n%1 files would change, 2 missing\n"_qs.arg(lines(missing.out).size())))
-      << missing.err.toStdString();
-  const Result found = tool.run({u"find"_qs, u"--tsv"_qs, u"pedido"_qs, u"Demo.vbg"_qs}, copy.path({}));
-  const QStringList rows = modelRows(copy.groupFile(), {u"pedido"_qs});
-  EXPECT_EQ(found.code, 5);
-  EXPECT_EQ(lines(found.out), rows);
-  EXPECT_TRUE(found.err.contains(u"Demo.vbg, line 3: file not found: Utilitarios\\Utilitarios.vbp\n"_qs) &&
-              found.err.contains(u"Loja/Loja.vbp, line 19: file not found: clsPedido.cls\n"_qs) &&
-              found.err.endsWith(u"\n%1 occurrences found, 2 missing\n"_qs.arg(rows.size())))
-      << found.err.toStdString();
-}
-
-TEST(Inputs, AMissingDocumentOrResourceFileIsAWarningAndChangesNoResult) {
-  ExampleCopy copy;
-  Tool tool;
+  // A missing document or resource file is a warning and changes no result.
   const QList<QStringList> commands = {{u"list"_qs, u"Demo.vbg"_qs},
                                        {u"indent"_qs, u"--check"_qs, u"Demo.vbg"_qs},
                                        {u"unnumber"_qs, u"--check"_qs, u"Loja/Loja.vbp"_qs},
@@ -958,6 +925,37 @@ TEST(Inputs, AMissingDocumentOrResourceFileIsAWarningAndChangesNoResult) {
                 result.err.contains(u"warning: file not found: Loja.RES (it holds no code)"_qs))
         << result.err.toStdString();
   }
+
+  const QStringList named =
+      u". Loja/Loja.vbp Loja/modPersistencia.bas Loja/../Loja/clsPedido.cls "
+      u"--exclude Utilitarios --exclude frm*.frm"_qs.split(u' ');
+  const Result check = tool.run(QStringList{u"number"_qs, u"--check"_qs} + named, copy.path({}));
+  EXPECT_EQ(check.code, 1);
+  const QStringList changing = lines(check.out);
+  EXPECT_EQ(changing.size(), QSet<QString>(changing.begin(), changing.end()).size())
+      << check.out.toStdString();
+  EXPECT_TRUE(changing.contains(u"would change Loja/clsPedido.cls"_qs)) << check.out.toStdString();
+  EXPECT_EQ(changing.filter(u"Utilitarios"_qs).size() + changing.filter(u"/frm"_qs).size(), 0);
+  EXPECT_EQ(tool.run(QStringList{u"number"_qs} + named, copy.path({})).code, 0);
+  EXPECT_EQ(tool.run(QStringList{u"number"_qs, u"--check"_qs} + named, copy.path({})).code, 0);
+
+  // A module and a project gone as well: each is named with the line that lists it (the document and the
+  // resource file are not counted), and the rest is done.
+  QFile::remove(copy.path(u"Loja/clsPedido.cls"_qs));
+  QFile::remove(copy.path(u"Utilitarios/Utilitarios.vbp"_qs));
+  const Result missing =
+      tool.run({u"indent"_qs, u"--spaces"_qs, u"8"_qs, u"--check"_qs, u"Demo.vbg"_qs}, copy.path({}));
+  EXPECT_EQ(missing.code, 5);
+  EXPECT_TRUE(missing.err.endsWith(u"\n%1 files would change, 2 missing\n"_qs.arg(lines(missing.out).size())))
+      << missing.err.toStdString();
+  const Result found = tool.run({u"find"_qs, u"--tsv"_qs, u"pedido"_qs, u"Demo.vbg"_qs}, copy.path({}));
+  const QStringList rows = modelRows(copy.groupFile(), {u"pedido"_qs});
+  EXPECT_EQ(found.code, 5);
+  EXPECT_EQ(lines(found.out), rows);
+  EXPECT_TRUE(found.err.contains(u"Demo.vbg, line 3: file not found: Utilitarios\\Utilitarios.vbp\n"_qs) &&
+              found.err.contains(u"Loja/Loja.vbp, line 19: file not found: clsPedido.cls\n"_qs) &&
+              found.err.endsWith(u"\n%1 occurrences found, 2 missing\n"_qs.arg(rows.size())))
+      << found.err.toStdString();
 }
 
 // A clone's project that lists files outside it, or of other kinds, and links planted among its modules:
