@@ -124,6 +124,26 @@ QJsonObject document(const QString& path) {
   return {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}}}};
 }
 
+/// The document and a position in it.
+QJsonObject document(const QString& path, int line, int character) {
+  QJsonObject params = document(path);
+  params.insert(u"position"_qs, lsp::toJson(lsp::Position{line, character}));
+  return params;
+}
+
+/// A didChange replacing the lines from `fromLine` up to `toLine` with `text`.
+QJsonObject change(const QString& path, int version, int fromLine, int toLine, const QString& text) {
+  return {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, version}}},
+          {u"contentChanges"_qs,
+           QJsonArray{QJsonObject{{u"range"_qs, lsp::toJson(lsp::Range{{fromLine, 0}, {toLine, 0}})},
+                                  {u"text"_qs, text}}}}};
+}
+
+/// The exit code of the command-line tool run with `arguments`.
+int runTool(const QStringList& arguments) {
+  return test::runProgram(QStringLiteral(QUIMBEL_BINARY), arguments).code;
+}
+
 int errorCode(const QJsonObject& answer) {
   return answer.value(u"error"_qs)[u"code"_qs].toInt();
 }
@@ -253,9 +273,8 @@ TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
                     .arg(row[u"file_line"_qs].toInt() - 1)
                     .arg(row[u"column"_qs].toInt() - 1);
   QSet<QString> found;
-  QJsonObject at = document(path);
-  at.insert(u"position"_qs, QJsonObject{{u"line"_qs, 17}, {u"character"_qs, 10}});
-  for (const QJsonValue location : client.result(u"textDocument/references"_qs, at).toArray())
+  for (const QJsonValue location :
+       client.result(u"textDocument/references"_qs, document(path, 17, 10)).toArray())
     found << u"%1:%2:%3"_qs.arg(location[u"uri"_qs].toString())
                  .arg(location[u"range"_qs][u"start"_qs][u"line"_qs].toInt())
                  .arg(location[u"range"_qs][u"start"_qs][u"character"_qs].toInt());
@@ -269,14 +288,9 @@ TEST(LanguageServer, ReadsTheOpenModuleAndItsProject) {
   EXPECT_TRUE(symbols[0][u"location"_qs][u"uri"_qs].toString().contains(u"Utilitarios"_qs));
 
   // An edit in the middle of a line, as editors send them; then the diagnostics of what it broke.
-  const QJsonObject change{
-      {u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 22}, {u"character"_qs, 0}}},
-                                {u"end"_qs, QJsonObject{{u"line"_qs, 22}, {u"character"_qs, 0}}}}},
-      {u"text"_qs,
-       u"    If mProduto = \"\" Then\r\n"_qs + u"    x = \""_qs + QString(1100, u'x') + u"\"\r\n"_qs}};
   client.notify(u"textDocument/didChange"_qs,
-                {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, 2}}},
-                 {u"contentChanges"_qs, QJsonArray{change}}});
+                change(path, 2, 22, 22,
+                       u"    If mProduto = \"\" Then\r\n    x = \""_qs + QString(1100, u'x') + u"\"\r\n"_qs));
   const QJsonArray problems = client.diagnostics(path);
   ASSERT_EQ(problems.size(), 2);
   EXPECT_TRUE(problems[0][u"message"_qs].toString().contains(u"1023"_qs));
@@ -411,14 +425,6 @@ TEST(LanguageServer, ADocumentCutsAgainOnlyWhatAChangeTouches) {
   }
 }
 
-/// A didChange replacing the lines from `fromLine` up to `toLine` with `text`.
-QJsonObject change(const QString& path, int version, int fromLine, int toLine, const QString& text) {
-  return {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, uri(path)}, {u"version"_qs, version}}},
-          {u"contentChanges"_qs,
-           QJsonArray{QJsonObject{{u"range"_qs, lsp::toJson(lsp::Range{{fromLine, 0}, {toLine, 0}})},
-                                  {u"text"_qs, text}}}}};
-}
-
 // A change's diagnostics wait until the text has stopped changing; a closed document gets none.
 TEST(LanguageServer, DiagnosticsWaitUntilTypingPauses) {
   QTemporaryDir folder;
@@ -478,10 +484,9 @@ TEST(LanguageServer, AnswersFromTheOpenTextNotTheDisk) {
   Client client;
   client.startResolving();
   client.open(unsaved, u"Attribute VB_Name = \"A\"\r\nSub Soma()\r\nTotal = Total + 1\r\nEnd Sub\r\n"_qs);
-  QJsonObject at = document(unsaved);
-  at.insert(u"position"_qs, lsp::toJson(lsp::Position{2, 2}));
   QStringList found;
-  for (const QJsonValue location : client.result(u"textDocument/references"_qs, at).toArray())
+  for (const QJsonValue location :
+       client.result(u"textDocument/references"_qs, document(unsaved, 2, 2)).toArray())
     found << u"%1:%2:%3"_qs.arg(QFileInfo(QUrl(location[u"uri"_qs].toString()).toLocalFile()).fileName())
                  .arg(location[u"range"_qs][u"start"_qs][u"line"_qs].toInt())
                  .arg(location[u"range"_qs][u"start"_qs][u"character"_qs].toInt());
@@ -554,7 +559,10 @@ QString applied(QString text, const QJsonArray& edits) {
   return text;
 }
 
-TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
+// A module outside any project, formatted whole or in part and numbered by procedure or module; the file
+// spelled another way (an escaped letter here; a drive letter's case and an escaped colon on Windows, where
+// the Wine tests check those) is the same document, served and closed under that spelling.
+TEST(LanguageServer, FormatsAndNumbersOnlyWhereAskedWhicheverWayTheFileIsSpelled) {
   QTemporaryDir folder;  // a module that no project lists
   const QString path = folder.filePath(u"Solto.bas"_qs);
   const QString text =
@@ -573,12 +581,11 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
       u"Sub\r\n"
       "Sub B()\r\n  z = 2\r\nEnd Sub\r\n"_qs;
   EXPECT_EQ(applied(text, all), indented);
-  params.insert(u"range"_qs, QJsonObject{{u"start"_qs, QJsonObject{{u"line"_qs, 6}, {u"character"_qs, 0}}},
-                                         {u"end"_qs, QJsonObject{{u"line"_qs, 8}, {u"character"_qs, 0}}}});
+  params.insert(u"range"_qs, lsp::toJson(lsp::Range{{6, 0}, {8, 0}}));
   const QJsonArray some = client.result(u"textDocument/rangeFormatting"_qs, params).toArray();
   EXPECT_EQ(applied(text, some), QString(text).replace(u"z = 2"_qs, u"  z = 2"_qs));
 
-  // Outside any project: the procedure and the module, no project.
+  // No project to number: the procedure and the module.
   QJsonObject where = document(path);
   where.insert(u"range"_qs, params.value(u"range"_qs));
   where.insert(u"context"_qs, QJsonObject{{u"only"_qs, QJsonArray{u"source.quimbel.number"_qs}}});
@@ -586,6 +593,14 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAsked) {
   for (const QJsonValue action : client.result(u"textDocument/codeAction"_qs, where).toArray())
     titles << action[u"title"_qs].toString();
   EXPECT_EQ(titles, QStringList({u"Number lines (procedure B)"_qs, u"Number lines (module Solto)"_qs}));
+
+  const QString other = uri(path).replace(u"/Solto.bas"_qs, u"/%53olto.bas"_qs);
+  ASSERT_NE(other, uri(path));
+  const QJsonObject asOther{{u"textDocument"_qs, QJsonObject{{u"uri"_qs, other}}},
+                            {u"options"_qs, params[u"options"_qs]}};
+  EXPECT_EQ(client.result(u"textDocument/formatting"_qs, asOther).toArray(), all);
+  client.notify(u"textDocument/didClose"_qs, {{u"textDocument"_qs, asOther[u"textDocument"_qs]}});
+  EXPECT_EQ(errorCode(client.request(u"textDocument/formatting"_qs, asOther)), lsp::kInvalidParams);
 }
 
 // A module as the command-line tool reads it: one holding a letter Windows-1252 has not, or opened from a
@@ -608,10 +623,11 @@ TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
   client.start();
   for (const Case& c : cases) {
     const QString path = folder.filePath(QString::fromLatin1(c.name));
+    const QString toolFile = folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name));
     const QByteArray bytes =
         qstrcmp(c.onDisk, "cp1252") == 0 ? host::encodeAnsi(c.text).value() : c.text.toUtf8();
     if (*c.onDisk) writeBytes(path, bytes);
-    writeBytes(folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name)), bytes);
+    writeBytes(toolFile, bytes);
     client.open(path, c.text);
     const QJsonArray diagnostics = client.diagnostics(path);
     ASSERT_EQ(diagnostics.size(), c.warned ? 1 : 0) << c.name;
@@ -621,10 +637,9 @@ TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
       EXPECT_TRUE(diagnostics[0][u"message"_qs].toString().startsWith(u"this module is UTF-8"_qs));
     }
     // References count the editor's characters, however many bytes a letter takes.
-    QJsonObject at = document(path);
-    at.insert(u"position"_qs, lsp::toJson(lsp::Position{2, 0}));
     QStringList found;
-    for (const QJsonValue location : client.result(u"textDocument/references"_qs, at).toArray()) {
+    for (const QJsonValue location :
+         client.result(u"textDocument/references"_qs, document(path, 2, 0)).toArray()) {
       const lsp::Range range = lsp::rangeFrom(location[u"range"_qs]).value_or(lsp::Range{});
       found << u"%1:%2-%3"_qs.arg(range.start.line).arg(range.start.character).arg(range.end.character);
     }
@@ -632,33 +647,10 @@ TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
     QJsonObject params = document(path);
     params.insert(u"options"_qs, QJsonObject{{u"tabSize"_qs, 2}, {u"insertSpaces"_qs, true}});
     const QString formatted = applied(c.text, client.result(u"textDocument/formatting"_qs, params).toArray());
-    EXPECT_EQ(test::runProgram(QStringLiteral(QUIMBEL_BINARY),
-                               {u"indent"_qs, u"--spaces"_qs, u"2"_qs,
-                                folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))})
-                  .code,
-              0);
-    EXPECT_EQ(c.warned ? formatted.toUtf8() : host::encodeAnsi(formatted).value(),
-              readBytes(folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name))))
+    EXPECT_EQ(runTool({u"indent"_qs, u"--spaces"_qs, u"2"_qs, toolFile}), 0);
+    EXPECT_EQ(c.warned ? formatted.toUtf8() : host::encodeAnsi(formatted).value(), readBytes(toolFile))
         << c.name;
   }
-}
-
-// One file spelled in two ways (an escaped letter here; a drive letter's case and an escaped colon on
-// Windows, where the Wine tests check those) is one document: opened under one, served and closed under
-// the other.
-TEST(LanguageServer, AFileSpelledAnotherWayIsTheSameDocument) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath(u"Solto.bas"_qs);
-  Client client;
-  client.start();
-  client.open(path, u"Attribute VB_Name = \"Solto\"\r\nSub A()\r\nx = 1\r\nEnd Sub\r\n"_qs);
-  const QString other = uri(path).replace(u"/Solto.bas"_qs, u"/%53olto.bas"_qs);
-  ASSERT_NE(other, uri(path));
-  const QJsonObject asOther{{u"textDocument"_qs, QJsonObject{{u"uri"_qs, other}}},
-                            {u"options"_qs, QJsonObject{{u"tabSize"_qs, 4}, {u"insertSpaces"_qs, true}}}};
-  EXPECT_EQ(client.result(u"textDocument/formatting"_qs, asOther).toArray().size(), 1);
-  client.notify(u"textDocument/didClose"_qs, {{u"textDocument"_qs, QJsonObject{{u"uri"_qs, other}}}});
-  EXPECT_EQ(errorCode(client.request(u"textDocument/formatting"_qs, asOther)), lsp::kInvalidParams);
 }
 
 // The outline's reading of blocks: what balances, what does not, and what each shape declares.
@@ -796,10 +788,7 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   EXPECT_TRUE(
       warnings[0][u"message"_qs].toString().startsWith(editor.path(u"Loja/clsCliente.cls: warning: "_qs)));
 
-  ASSERT_EQ(
-      test::runProgram(QStringLiteral(QUIMBEL_BINARY), {u"numindent"_qs, tool.path(u"Loja/Loja.vbp"_qs)})
-          .code,
-      0);
+  ASSERT_EQ(runTool({u"numindent"_qs, tool.path(u"Loja/Loja.vbp"_qs)}), 0);
   int changed = 0;
   for (const QString& name : QDir(editor.path(u"Loja"_qs)).entryList(QDir::Files)) {
     const QByteArray bytes = readBytes(editor.path(u"Loja/"_qs + name));
@@ -814,8 +803,6 @@ TEST(LanguageServer, ProjectActionsEditWhatTheCommandLineRewrites) {
   EXPECT_GT(changed, 5);
 }
 
-// Neovim formats a module and numbers it through the server and writes it: the bytes are those the
-// command-line tool writes (its .editorconfig winning over the editor's tabs).
 // Moving through the example group's code and renaming in it: each answer checked against the code.
 TEST(LanguageServer, NamesGoToTheirDeclarationsAndRenameWhereTheyMeanTheSame) {
   ExampleCopy copy;
@@ -826,54 +813,35 @@ TEST(LanguageServer, NamesGoToTheirDeclarationsAndRenameWhereTheyMeanTheSame) {
   const QString about = copy.path(u"Loja/frmSobre.frm"_qs);
   for (const QString& path : {persistence, principal, about})
     client.open(path, cp1252(path));
-  const auto at = [&](const QString& path, int line, int character) {
-    QJsonObject params = document(path);
-    params.insert(u"position"_qs, lsp::toJson(lsp::Position{line, character}));
-    return params;
+  const auto rename = [&](const QString& path, int line, int character, const QString& newName) {
+    QJsonObject params = document(path, line, character);
+    params.insert(u"newName"_qs, newName);
+    return client.request(u"textDocument/rename"_qs, params);
   };
   // A procedure of another module, with its declaration and where it is declared.
   const QJsonArray definition =
-      client.result(u"textDocument/definition"_qs, at(persistence, 78, 6)).toArray();
+      client.result(u"textDocument/definition"_qs, document(persistence, 78, 6)).toArray();
   ASSERT_EQ(definition.size(), 1);
   EXPECT_EQ(definition[0][u"uri"_qs], uri(principal));
   EXPECT_EQ(definition[0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{60, 11}, {60, 22}}));
   const QString hover =
-      client.result(u"textDocument/hover"_qs, at(persistence, 78, 6))[u"contents"_qs][u"value"_qs].toString();
+      client.result(u"textDocument/hover"_qs, document(persistence, 78, 6))[u"contents"_qs][u"value"_qs]
+          .toString();
   EXPECT_TRUE(hover.contains(u"Public Sub MostrarErro(ByVal Origem As String"_qs) &&
               hover.contains(u"*procedure* in module `modPrincipal`, project `Loja`"_qs))
       << hover.toStdString();
   // A local: its uses in its procedure only.
   const QJsonArray local =
-      client.result(u"textDocument/documentHighlight"_qs, at(principal, 72, 12)).toArray();
+      client.result(u"textDocument/documentHighlight"_qs, document(principal, 72, 12)).toArray();
   QList<int> lines;
   for (const QJsonValue highlight : local)
     lines << highlight[u"range"_qs][u"start"_qs][u"line"_qs].toInt();
   EXPECT_EQ(lines, (QList<int>{61, 63, 66, 66, 72}));
 
-  // A Public variable in every module that uses it; a control with its event procedure's name.
-  const QJsonObject renamed = client
-                                  .result(u"textDocument/rename"_qs,
-                                          [&] {
-                                            QJsonObject params = at(principal, 18, 8);
-                                            params.insert(u"newName"_qs, u"gPasta"_qs);
-                                            return params;
-                                          }())[u"changes"_qs]
-                                  .toObject();
-  int edits = 0;
-  for (const QJsonValue changes : renamed)
-    for (const QJsonValue edit : changes.toArray()) {
-      EXPECT_EQ(edit[u"newText"_qs], u"gPasta"_qs);
-      ++edits;
-    }
-  EXPECT_EQ(edits, 12) << QJsonDocument(renamed).toJson().toStdString();
-  const QJsonArray controlEdits = client
-                                      .result(u"textDocument/rename"_qs,
-                                              [&] {
-                                                QJsonObject params = at(about, 33, 28);  // on its Begin line
-                                                params.insert(u"newName"_qs, u"cmdFechar"_qs);
-                                                return params;
-                                              }())[u"changes"_qs][uri(about)]
-                                      .toArray();
+  // A control with its event procedure's name, renamed on its Begin line. (A Public variable renamed in
+  // every module that uses it is Neovim's test below.)
+  const QJsonArray controlEdits =
+      rename(about, 33, 28, u"cmdFechar"_qs)[u"result"_qs][u"changes"_qs][uri(about)].toArray();
   ASSERT_EQ(controlEdits.size(), 2);
   EXPECT_EQ(controlEdits[0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{33, 26}, {33, 31}}));
   EXPECT_EQ(controlEdits[1][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{140, 12}, {140, 17}}));
@@ -882,13 +850,11 @@ TEST(LanguageServer, NamesGoToTheirDeclarationsAndRenameWhereTheyMeanTheSame) {
   const std::pair<const char16_t*, const char16_t*> refused[] = {
       {u"Dim", u"keyword"}, {u"2x", u"does not take"}, {u"gClientes", u"declared already"}};
   for (const auto& [newName, why] : refused) {
-    QJsonObject params = at(principal, 18, 8);
-    params.insert(u"newName"_qs, QString::fromUtf16(newName));
-    const QJsonObject answer = client.request(u"textDocument/rename"_qs, params);
+    const QJsonObject answer = rename(principal, 18, 8, QString::fromUtf16(newName));
     EXPECT_TRUE(answer[u"error"_qs][u"message"_qs].toString().contains(QString::fromUtf16(why)))
         << QJsonDocument(answer).toJson().toStdString();
   }
-  EXPECT_EQ(errorCode(client.request(u"textDocument/prepareRename"_qs, at(principal, 61, 4))),
+  EXPECT_EQ(errorCode(client.request(u"textDocument/prepareRename"_qs, document(principal, 61, 4))),
             lsp::kRequestFailed);  // "Dim"
 }
 
@@ -910,42 +876,55 @@ TEST(LanguageServer, FormattingSetsLetterCaseWhereTheStyleSaysSo) {
       applied(text, client.result(u"textDocument/formatting"_qs, document(path)).toArray());
   EXPECT_FALSE(formatted.contains(u"GPASTADADOS"_qs) || formatted.contains(u"end if"_qs) ||
                formatted.contains(u"mostrarerro"_qs));
-  ASSERT_EQ(
-      test::runProgram(QStringLiteral(QUIMBEL_BINARY), {u"indent"_qs, copy.path(u"Loja/Loja.vbp"_qs)}).code,
-      0);
+  ASSERT_EQ(runTool({u"indent"_qs, copy.path(u"Loja/Loja.vbp"_qs)}), 0);
   EXPECT_EQ(host::encodeAnsi(formatted).value(), readBytes(path));
   EXPECT_TRUE(lsp::changesOnlyTheLeadAndLetterCase(u"  end if ' x", u"\tEnd If ' x"));
   EXPECT_FALSE(lsp::changesOnlyTheLeadAndLetterCase(u"end if ' x", u"End If ' X "));
 }
 
-TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
+// Headless Neovim with a home of its own; its scripts read from the environment which tool to start as the
+// server and which module to open.
+struct Neovim {
   const QString nvim = QStandardPaths::findExecutable(u"nvim"_qs);
-  ASSERT_FALSE(nvim.isEmpty()) << "nvim is missing: scripts/install-deps.sh installs Debian's neovim";
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+  explicit Neovim(const QString& module) {
+    environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, home.filePath(u"config"_qs));
+    environment.insert(u"HOME"_qs, home.path());
+    environment.insert(u"XDG_STATE_HOME"_qs, home.filePath(u"state"_qs));
+    environment.insert(u"QUIMBEL"_qs, QStringLiteral(QUIMBEL_BINARY));
+    environment.insert(u"QUIMBEL_MODULE"_qs, module);
+  }
+  /// Runs `executable` (Neovim or the tool) in this environment.
+  test::ProgramRun run(const QString& executable, const QStringList& arguments) const {
+    return test::runProgram(executable, arguments, {{}, {}, environment});
+  }
+  /// Runs one of tests/lsp's scripts.
+  test::ProgramRun script(const char* name) const {
+    return run(nvim, {u"--headless"_qs, u"--clean"_qs, u"-n"_qs, u"-i"_qs, u"NONE"_qs, u"-c"_qs,
+                      u"luafile " QUIMBEL_SOURCE_DIR "/tests/lsp/"_qs + QLatin1StringView(name)});
+  }
+};
+
+// Neovim formats a module and numbers it through the server and writes it: the bytes are those the
+// command-line tool writes (its .editorconfig winning over the editor's tabs).
+TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
   ExampleCopy editor;
   ExampleCopy tool;
-  QTemporaryDir home;
   for (const ExampleCopy* copy : {&editor, &tool})
     writeBytes(copy->path(u".editorconfig"_qs), "root = true\n[*]\nindent_style = space\nindent_size = 3\n");
   const QString module = u"Loja/modPrincipal.bas"_qs;
   const QByteArray original = readBytes(editor.path(module));
-
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, home.filePath(u"config"_qs));
-  environment.insert(u"HOME"_qs, home.path());
-  environment.insert(u"XDG_STATE_HOME"_qs, home.filePath(u"state"_qs));
-  environment.insert(u"QUIMBEL"_qs, QStringLiteral(QUIMBEL_BINARY));
-  environment.insert(u"QUIMBEL_MODULE"_qs, editor.path(module));
-  environment.insert(u"QUIMBEL_LINE"_qs, u"30"_qs);
-  environment.insert(u"QUIMBEL_ACTION"_qs, u"Number lines (module modPrincipal)"_qs);
-  const auto run = [&](const QString& program, const QStringList& arguments) {
-    const test::ProgramRun process = test::runProgram(program, arguments, {{}, {}, environment});
-    EXPECT_EQ(process.code, 0) << process.err.toStdString();
-  };
-  run(nvim, {u"--headless"_qs, u"--clean"_qs, u"-n"_qs, u"-i"_qs, u"NONE"_qs, u"-c"_qs,
-             u"luafile " QUIMBEL_SOURCE_DIR "/tests/lsp/nvim_client.lua"_qs});
+  Neovim neovim(editor.path(module));
+  ASSERT_FALSE(neovim.nvim.isEmpty()) << "nvim is missing: scripts/install-deps.sh installs Debian's neovim";
+  neovim.environment.insert(u"QUIMBEL_LINE"_qs, u"30"_qs);
+  neovim.environment.insert(u"QUIMBEL_ACTION"_qs, u"Number lines (module modPrincipal)"_qs);
+  const auto succeeds = [](const test::ProgramRun& run) { EXPECT_EQ(run.code, 0) << run.err.toStdString(); };
+  succeeds(neovim.script("nvim_client.lua"));
   for (const char* command : {"indent", "number"})
-    run(QStringLiteral(QUIMBEL_BINARY),
-        {QString::fromLatin1(command), u"--module"_qs, u"modPrincipal"_qs, tool.groupFile()});
+    succeeds(neovim.run(QStringLiteral(QUIMBEL_BINARY), {QString::fromLatin1(command), u"--module"_qs,
+                                                         u"modPrincipal"_qs, tool.groupFile()}));
 
   const QByteArray written = readBytes(editor.path(module));
   EXPECT_NE(written, original);
@@ -956,9 +935,9 @@ TEST(LanguageServer, NeovimWritesWhatTheCommandLineWrites) {
 // Neovim goes to definitions, hovers and renames on a project whose names shadow and qualify each other:
 // the rename changes exactly the uses that mean the renamed name, in every module.
 TEST(LanguageServer, NeovimGoesToDefinitionsAndRenamesWhatMeansTheSame) {
-  const QString nvim = QStandardPaths::findExecutable(u"nvim"_qs);
-  ASSERT_FALSE(nvim.isEmpty()) << "nvim is missing: scripts/install-deps.sh installs Debian's neovim";
   QTemporaryDir folder;
+  Neovim neovim(folder.filePath(u"modA.bas"_qs));
+  ASSERT_FALSE(neovim.nvim.isEmpty()) << "nvim is missing: scripts/install-deps.sh installs Debian's neovim";
   const QMap<QString, QString> files = {
       {u"P.vbp"_qs, u"Type=Exe\nModule=modA; modA.bas\nClass=clsB; clsB.cls\nForm=frmC.frm\nName=\"P\"\n"_qs},
       {u"modA.bas"_qs,
@@ -978,26 +957,15 @@ TEST(LanguageServer, NeovimGoesToDefinitionsAndRenamesWhatMeansTheSame) {
   };
   for (auto file = files.cbegin(); file != files.cend(); ++file)
     writeBytes(folder.filePath(file.key()), file.value().toLatin1());
-  QTemporaryDir home;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"QUIMBEL_CONFIG_DIR"_qs, home.filePath(u"config"_qs));
-  environment.insert(u"HOME"_qs, home.path());
-  environment.insert(u"XDG_STATE_HOME"_qs, home.filePath(u"state"_qs));
-  environment.insert(u"QUIMBEL"_qs, QStringLiteral(QUIMBEL_BINARY));
-  environment.insert(u"QUIMBEL_MODULE"_qs, folder.filePath(u"modA.bas"_qs));
-  environment.insert(u"QUIMBEL_ANSWERS"_qs, folder.filePath(u"answers.json"_qs));
-  environment.insert(u"QUIMBEL_REQUESTS"_qs,
-                     uR"([
+  neovim.environment.insert(u"QUIMBEL_ANSWERS"_qs, folder.filePath(u"answers.json"_qs));
+  neovim.environment.insert(u"QUIMBEL_REQUESTS"_qs,
+                            uR"([
       {"method": "textDocument/definition", "line": 10, "character": 4},
       {"method": "textDocument/definition", "line": 6, "character": 4},
       {"method": "textDocument/hover", "line": 10, "character": 12},
       {"method": "textDocument/rename", "line": 2, "character": 8, "newName": "Contador"}])"_qs);
-  const test::ProgramRun neovim =
-      test::runProgram(nvim,
-                       {u"--headless"_qs, u"--clean"_qs, u"-n"_qs, u"-i"_qs, u"NONE"_qs, u"-c"_qs,
-                        u"luafile " QUIMBEL_SOURCE_DIR "/tests/lsp/nvim_names.lua"_qs},
-                       {{}, {}, environment});
-  ASSERT_EQ(neovim.code, 0) << neovim.err.toStdString();
+  const test::ProgramRun run = neovim.script("nvim_names.lua");
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
   const QJsonArray answers = QJsonDocument::fromJson(readBytes(folder.filePath(u"answers.json"_qs))).array();
   ASSERT_EQ(answers.size(), 4);
   EXPECT_EQ(answers[0][u"result"_qs][0][u"range"_qs].toObject(), lsp::toJson(lsp::Range{{2, 7}, {2, 12}}));
@@ -1006,14 +974,11 @@ TEST(LanguageServer, NeovimGoesToDefinitionsAndRenamesWhatMeansTheSame) {
       answers[2][u"result"_qs][u"contents"_qs][u"value"_qs].toString().contains(u"Soma dois valores."_qs));
   // Only the uses of the Public Total: not the local that hides it in Soma.
   QMap<QString, QString> renamed = files;
-  const auto replace = [&](const QString& file, const QString& from, const QString& to) {
-    renamed[file].replace(from, to);
-  };
-  replace(u"modA.bas"_qs, u"Public Total"_qs, u"Public Contador"_qs);
-  replace(u"modA.bas"_qs, u"    Total = Soma"_qs, u"    Contador = Soma"_qs);
-  replace(u"modA.bas"_qs, u"modA.Total"_qs, u"modA.Contador"_qs);
-  replace(u"clsB.cls"_qs, u"Total = 3"_qs, u"Contador = 3"_qs);
-  replace(u"frmC.frm"_qs, u"Total = 1"_qs, u"Contador = 1"_qs);
+  renamed[u"modA.bas"_qs].replace(u"Public Total"_qs, u"Public Contador"_qs);
+  renamed[u"modA.bas"_qs].replace(u"    Total = Soma"_qs, u"    Contador = Soma"_qs);
+  renamed[u"modA.bas"_qs].replace(u"modA.Total"_qs, u"modA.Contador"_qs);
+  renamed[u"clsB.cls"_qs].replace(u"Total = 3"_qs, u"Contador = 3"_qs);
+  renamed[u"frmC.frm"_qs].replace(u"Total = 1"_qs, u"Contador = 1"_qs);
   for (auto file = renamed.cbegin(); file != renamed.cend(); ++file)
     EXPECT_EQ(QString::fromLatin1(readBytes(folder.filePath(file.key()))), file.value())
         << file.key().toStdString();
