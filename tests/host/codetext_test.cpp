@@ -115,29 +115,20 @@ TEST(ProcedureExtents, ContinuedHeaderDeclarationsSectionDeclareStatementsAndMem
   EXPECT_EQ(text.procCountLines(u"Sleep", ide::ProcKind::Proc), 2);
   EXPECT_LE(text.procStartLine(u"GetTickCount", ide::ProcKind::Proc), text.countOfDeclarationLines());
   // Members: declarations once per name, in order.
-  struct Expected {
-    const char* name;
-    ide::MemberType type;
-    ide::Scope scope;
-  };
-  const Expected expected[] = {
-      {"GetTickCount", ide::MemberType::Method, ide::Scope::Private},
-      {"Sleep", ide::MemberType::Method, ide::Scope::Public},
-      {"mTimer", ide::MemberType::Variable, ide::Scope::Private},
-      {"a", ide::MemberType::Variable, ide::Scope::Private},
-      {"b", ide::MemberType::Variable, ide::Scope::Private},
-      {"MAXIMO", ide::MemberType::Const, ide::Scope::Public},
-      {"MINIMO", ide::MemberType::Const, ide::Scope::Public},
-      {"Mudou", ide::MemberType::Event, ide::Scope::Public},
-      {"Soma", ide::MemberType::Method, ide::Scope::Private},
-  };
+  using enum ide::MemberType;
+  using enum ide::Scope;
+  const std::tuple<const char*, ide::MemberType, ide::Scope> expected[] = {
+      {"GetTickCount", Method, Private}, {"Sleep", Method, Public}, {"mTimer", Variable, Private},
+      {"a", Variable, Private},          {"b", Variable, Private},  {"MAXIMO", Const, Public},
+      {"MINIMO", Const, Public},         {"Mudou", Event, Public},  {"Soma", Method, Private}};
   const auto& members = text.members();
   ASSERT_EQ(members.size(), std::size(expected));
   for (size_t i = 0; i < members.size(); ++i) {
-    SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(members[i].name, QLatin1StringView(expected[i].name));
-    EXPECT_EQ(members[i].type, expected[i].type);
-    EXPECT_EQ(members[i].scope, expected[i].scope);
+    const auto& [name, type, scope] = expected[i];
+    SCOPED_TRACE(name);
+    EXPECT_EQ(members[i].name, QLatin1StringView(name));
+    EXPECT_EQ(members[i].type, type);
+    EXPECT_EQ(members[i].scope, scope);
   }
 }
 
@@ -214,23 +205,6 @@ End Property)",
     EXPECT_EQ(procedures.join(u' '), QLatin1StringView(c.procedures));
     EXPECT_EQ(text.countOfDeclarationLines(), c.declarationLines);
     EXPECT_EQ(members.join(u' '), QLatin1StringView(c.members));
-  }
-}
-
-// A one-line procedure ends on its own line: the blank and comment lines below it belong to the next one,
-// before and after edits that move it.
-TEST(ProcedureExtents, AOneLineProcedureEndsOnItsLine) {
-  CodeText text;
-  loadLines(text, {u"Option Explicit"_qs, QString(), u"Public Function Run() As Variant: End Function"_qs,
-                   QString(), u"' nota"_qs, u"Sub B()"_qs, u"x = 1"_qs, u"End Sub"_qs});
-  for (const int inserted : {0, 1}) {
-    SCOPED_TRACE(inserted);
-    EXPECT_EQ(text.procStartLine(u"Run", ide::ProcKind::Proc), 2);
-    EXPECT_EQ(text.procCountLines(u"Run", ide::ProcKind::Proc), 2);
-    EXPECT_EQ(text.procStartLine(u"B", ide::ProcKind::Proc), 4);
-    ide::ProcKind kind;
-    EXPECT_EQ(text.procOfLine(5, kind), u"B"_qs);
-    text.insertLines(7, u"y = 2");  // inside B: the index follows by arithmetic
   }
 }
 
@@ -342,31 +316,28 @@ void expectSameAnswers(CodeText& edited) {
 }
 
 TEST(Editing, TheIndexStaysRightAfterEveryKindOfEdit) {
-  // Lines that make and unmake structure: headers (also continued ones), End lines, declarations, Type and
-  // Enum blocks, comments, blanks, continuation marks; and ordinary statements, which let the index move
-  // procedures instead of reading their headers again.
+  // Lines that make and unmake structure: headers (also continued ones), End lines, one-line procedures,
+  // declarations, Type and Enum blocks, comments, blanks, continuation marks; and ordinary statements, which
+  // let the index move procedures instead of reading their headers again.
   const QStringList pool =
       QString::fromUtf16(
           u"Public Sub Alfa()|Private Function Beta( _|    ByVal x As Long) As Long|"
           u"Property Get Gama() As Long|Property Let Gama(v As Long)|End Sub|End Function|End Property|"
           u"Dim a As Long|Private b As String, c|Const K = 1|Declare Sub Dorme Lib \"k\" ()|Type T|End Type|"
           u"' comentário||    x = x + 1 _|    + 2|If a Then|Rem nota|Event Aviso()|Sub Delta(): x = 1|"
-          u"Public WithEvents w As C|Enum E|End Enum|    sUB As Long|    x = x + 1|    If a Then b = 1|"
-          u"    Dim k As Long")
+          u"Public Function Run() As Variant: End Function|Public WithEvents w As C|Enum E|End Enum|"
+          u"    sUB As Long|    x = x + 1|    If a Then b = 1|    Dim k As Long")
           .split(u'|');
   const qsizetype ordinary = 3;  // the last lines of the pool
-  // A continued header and procedures without End lines, in the middle and at the end.
-  const QStringList open = {
-      u"Option Explicit"_qs,  u"Dim a As Long"_qs,
-      u"Sub Alfa()"_qs,       u"    a = 1"_qs,
-      u"End Sub"_qs,          QString(),
-      u"Function Beta( _"_qs, u"    ByVal x As Long) As Long"_qs,
-      u"    Beta = x"_qs,     u"End Function"_qs,
-      u"Sub Gama()"_qs,       u"    a = 2"_qs,
-      u"' sem fim"_qs,        u"Property Get Delta() As Long"_qs,
-      u"    Delta = a"_qs,    u"End Property"_qs,
-      u"Sub Epsilon()"_qs,    u"    a = 3"_qs,
-  };
+  // A continued header, a one-line procedure with a blank and a comment below it (the next procedure's),
+  // and procedures without End lines, in the middle and at the end.
+  const QStringList open =
+      QString::fromUtf16(
+          u"Option Explicit|Dim a As Long|Sub Alfa()|    a = 1|End Sub||Function Beta( _|"
+          u"    ByVal x As Long) As Long|    Beta = x|End Function|Function Run() As Variant: End Function||"
+          u"' nota|Sub Gama()|    a = 2|' sem fim|Property Get Delta() As Long|    Delta = a|End Property|"
+          u"Sub Epsilon()|    a = 3")
+          .split(u'|');
   for (const QStringList& start : {kPropertyModule, open}) {
     std::mt19937 random(20261206);
     auto pick = [&](qsizetype from = 0) {
@@ -403,16 +374,13 @@ TEST(Editing, TheIndexStaysRightAfterEveryKindOfEdit) {
 // ---------------------------------------------------------------------------------------------------
 // Hidden member attributes
 
-const QStringList kClassCode = {
-    u"Option Explicit"_qs,                                       // 1
-    u"Private mItens As Collection"_qs,                          // 2
-    u"Public Property Get Item(ByVal i As Long) As Variant"_qs,  // 3
-    u"    Item = mItens(i)"_qs,                                  // 4
-    u"End Property"_qs,                                          // 5
-    u"Public Function Count() As Long"_qs,                       // 6
-    u"    Count = mItens.Count"_qs,                              // 7
-    u"End Function"_qs,                                          // 8
-};
+const QStringList kClassCode =
+    QString::fromUtf16(
+        u"Option Explicit|Private mItens As Collection|"                               // 1-2
+        u"Public Property Get Item(ByVal i As Long) As Variant|    Item = mItens(i)|"  // 3-4
+        u"End Property|Public Function Count() As Long|    Count = mItens.Count|"      // 5-7
+        u"End Function")                                                               // 8
+        .split(u'|');
 
 /// The hidden attribute lines the text stores, each after the number of the code line it follows.
 QStringList storedAttributes(CodeText& text) {
@@ -448,24 +416,21 @@ TEST(MemberAttributes, AreKeptSetChangedRemovedAndFollowRenamedOrRewrittenHeader
   EXPECT_EQ(errorNumberOf([&] { text.setMemberAttribute(u"Nada", u"VB_UserMemId", u"0"_qs); }),
             ide::err::SubscriptOutOfRange);
   // They follow a renamed header and a rewritten one.
-  CodeText renamed;
-  loadLines(renamed, kClassCode, itemIsDefault());
-  renamed.replaceLine(3, u"Public Property Get Elemento(ByVal i As Long) As Variant");
-  EXPECT_EQ(storedAttributes(renamed), QStringList{u"3: Attribute Elemento.VB_UserMemId = 0"_qs});
+  loadLines(text, kClassCode, itemIsDefault());
+  text.replaceLine(3, u"Public Property Get Elemento(ByVal i As Long) As Variant");
+  EXPECT_EQ(storedAttributes(text), QStringList{u"3: Attribute Elemento.VB_UserMemId = 0"_qs});
 
   // Deleting the header and inserting a new one for the same member keeps the member's attribute.
-  CodeText rewritten;
-  loadLines(rewritten, kClassCode, itemIsDefault());
-  rewritten.deleteLines(3, 1);
-  rewritten.insertLines(3, u"Public Property Get Item(ByVal i As Long) As String");
-  EXPECT_EQ(rewritten.memberAttribute(u"Item", u"VB_UserMemId"), u"0"_qs);
-  EXPECT_EQ(storedAttributes(rewritten), QStringList{u"3: Attribute Item.VB_UserMemId = 0"_qs});
+  loadLines(text, kClassCode, itemIsDefault());
+  text.deleteLines(3, 1);
+  text.insertLines(3, u"Public Property Get Item(ByVal i As Long) As String");
+  EXPECT_EQ(text.memberAttribute(u"Item", u"VB_UserMemId"), u"0"_qs);
+  EXPECT_EQ(storedAttributes(text), QStringList{u"3: Attribute Item.VB_UserMemId = 0"_qs});
 
   // A member that is gone takes its attributes with it.
-  CodeText removed;
-  loadLines(removed, kClassCode, itemIsDefault());
-  removed.deleteLines(3, 3);
-  EXPECT_TRUE(storedAttributes(removed).isEmpty());
+  loadLines(text, kClassCode, itemIsDefault());
+  text.deleteLines(3, 3);
+  EXPECT_TRUE(storedAttributes(text).isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -484,13 +449,11 @@ std::optional<Range> find(CodeText& text, const QString& target, Range in, bool 
   return in;
 }
 
-const QStringList kFindModule = {
-    u"Dim Soma As Long, SomaTotal As Long"_qs,   // 1
-    u"Sub Calcula()"_qs,                         // 2
-    u"    soma = x.Soma + Valor1 + Valor23"_qs,  // 3
-    u"    SomaTotal = Soma * 2 ' ação"_qs,       // 4
-    u"End Sub"_qs,                               // 5
-};
+const QStringList kFindModule = QString::fromUtf16(
+                                    u"Dim Soma As Long, SomaTotal As Long|Sub Calcula()|"  // 1-2
+                                    u"    soma = x.Soma + Valor1 + Valor23|"               // 3
+                                    u"    SomaTotal = Soma * 2 ' ação|End Sub")            // 4-5
+                                    .split(u'|');
 constexpr Range kAll{1, 1, -1, -1};
 
 TEST(Find, PlainTextWholeWordsRangesAndPatterns) {
