@@ -242,29 +242,12 @@ End Sub)");
 
 // --- Several statements on a line ---
 
-TEST(IndentBlocks, StatementsAfterAColonAndNextWithSeveralCountersOpenAndCloseTheirBlocks) {
-  // The line stands at the lowest level its statements reach; an ElseIf with code after Then is still a
-  // part of its block; a conflict marker stays at the margin and changes nothing.
-  const QStringList expected = linesOf(R"(Sub T()
-   Do: x = 1
-      If a Then
-         For j = 1 To 2: i = i + 1
-      next: end if
-   Loop: Debug.Print x
-   For i = 1 To 2
-      For j = 1 To 2
-         y = 1
-   Next j, i
-   If a Then
-   ElseIf b Then c = 1
-      d = 2
-<<<<<<< HEAD
-   Else: e = 3
-=======
-      f = 4
->>>>>>> outro
-   End If
-End Sub)");
+// Block statements after a colon, Next with several counters, an ElseIf with code after Then and conflict
+// markers are checked on generated modules (messy_test.cpp); an Else with a statement after its colon is the
+// one they do not write: it stands where the Else does and its block goes on.
+TEST(IndentBlocks, AnElseWithAStatementAfterItsColonIsStillAPartOfItsBlock) {
+  const QStringList expected =
+      linesOf("Sub T()\n   If a Then\n      d = 2\n   Else: e = 3\n      f = 4\n   End If\nEnd Sub");
   QStringList flat;
   for (const QString& line : expected)
     flat << (line.startsWith(u' ') ? u"\t"_qs + line.trimmed() : line);

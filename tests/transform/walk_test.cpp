@@ -59,6 +59,8 @@ struct Walk {
 // ---------------------------------------------------------------------------------------------------
 // Numbering
 
+// An event and a method of one name, and statements between alternative headers, numbered and unnumbered,
+// are in the generated modules of messy_test.cpp.
 TEST(NumberingWalk, EachKindOfModuleLineIsNumberedOrLeftAsTheIdeListsIt) {
   // The module's lines and the changed lines ("index:new text") are split on '|'.
   using enum ide::ComponentType;
@@ -82,16 +84,6 @@ TEST(NumberingWalk, EachKindOfModuleLineIsNumberedOrLeftAsTheIdeListsIt) {
        "Private mNome As String|Public Property Let Nome(ByVal Valor As String)|    mNome = Valor|"
        "End Property|Public Property Get Nome() As String|    Nome = mNome|End Property",
        "2:1     mNome = Valor|5:1     Nome = mNome"},
-      {"an event and a method of one name: the method is numbered", ClassModule, 100, true,
-       "Public Event Connect()|Public Sub Connect()|    x = 1|End Sub", "2:100     x = 1"},
-      {"statements between alternative headers are body lines", StdModule, 100, true,
-       "#If TWINBASIC Then|Private Function InIDE() As Boolean|    InIDE = App.IsInIDE()|#Else|"
-       "private function InIDE() As Boolean|    InIDE = False|#End If|End Function",
-       "2:100     InIDE = App.IsInIDE()|5:110     InIDE = False"},
-      {"... and lose their numbers again", StdModule, 100, false,
-       "#If TWINBASIC Then|Private Function InIDE() As Boolean|100 InIDE = App.IsInIDE()|#Else|"
-       "Private Function InIDE() As Boolean|110 InIDE = False|#End If|End Function",
-       "2:InIDE = App.IsInIDE()|5:InIDE = False"},
   };
   for (const auto& c : cases) {
     const QStringList lines = QString::fromUtf8(c.lines).split(u'|');
