@@ -175,28 +175,24 @@ QByteArray request(int id, const char* method) {
   return lsp::frame(u"{\"jsonrpc\":\"2.0\",\"id\":%1,\"method\":\"%2\"}"_qs.arg(id).arg(method).toUtf8());
 }
 
-/// What a client sends wrongly, and the id and error code of each answer it gets.
-struct BadInput {
-  QByteArray bytes;
-  QStringList answers;
-};
-
-std::vector<BadInput> badInputs() {
-  const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/typo"})";  // 53 bytes
+// Each bad input is answered, and the request after it too, however the stream is cut into reads.
+TEST(LanguageServer, BadInputIsAnsweredAndTheRequestsAfterItAreServed) {
+  // What a client sends wrongly, and the id and error code of each answer it gets.
+  const QByteArray typo = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/typo"})";  // 53 bytes
   const QStringList parseError{u"null -32700"_qs};
-  return {
-      {"Content-Type: x\r\n\r\n" + body, parseError},  // no Content-Length
-      {"Content-Length: 5a\r\n\r\n" + body, parseError},
-      {"Content-Length: -53\r\n\r\n" + body, parseError},
-      {"Content-Length: 99999999999999999999999\r\n\r\n" + body, parseError},
-      {"Content-Length: 53\r\nContent-Length: 52\r\n\r\n" + body, parseError},
+  const std::pair<QByteArray, QStringList> badInputs[] = {
+      {"Content-Type: x\r\n\r\n" + typo, parseError},  // no Content-Length
+      {"Content-Length: 5a\r\n\r\n" + typo, parseError},
+      {"Content-Length: -53\r\n\r\n" + typo, parseError},
+      {"Content-Length: 99999999999999999999999\r\n\r\n" + typo, parseError},
+      {"Content-Length: 53\r\nContent-Length: 52\r\n\r\n" + typo, parseError},
       // The cut body is not JSON, and the rest of it is no header.
-      {"Content-Length: 5\r\n\r\n" + body, parseError + parseError},
-      {"Content-Length: 500\r\n\r\n" + body, parseError},  // the next header is found inside
+      {"Content-Length: 5\r\n\r\n" + typo, parseError + parseError},
+      {"Content-Length: 500\r\n\r\n" + typo, parseError},  // the next header is found inside
       {"hello\r\n{\"id\": 1}\r\n\r\n", parseError},
       {QByteArray(200'000, 'x'), parseError},  // a header line that never ends
       {QByteArray("X-Y: z\r\n").repeated(20'000), parseError},
-      {"Content-Length: 53\n\n" + body, {u"7 -32601"_qs}},  // lines ended by LF alone are taken
+      {"Content-Length: 53\n\n" + typo, {u"7 -32601"_qs}},  // lines ended by LF alone are taken
       {lsp::frame("{\"jsonrpc\": "), parseError},
       {lsp::frame("[1, 2]"), {u"null -32600"_qs}},
       {lsp::frame(R"({"id": {}, "method": "x"})"), {u"null -32600"_qs}},
@@ -207,16 +203,12 @@ std::vector<BadInput> badInputs() {
       {lsp::frame(R"({"jsonrpc":"2.0","id":10,"method":"x","params":{"t":"Content-Length: 5\r\n\r\n"}})"),
        {u"10 -32601"_qs}},
   };
-}
-
-// Each bad input is answered, and the request after it too, however the stream is cut into reads.
-TEST(LanguageServer, BadInputIsAnsweredAndTheRequestsAfterItAreServed) {
   QByteArray stream = request(1, "initialize");
   QStringList expected{u"1 0"_qs};
   int id = 100;
-  for (const BadInput& bad : badInputs()) {
-    stream += bad.bytes + request(++id, "textDocument/typo");
-    expected << bad.answers << u"%1 %2"_qs.arg(id).arg(lsp::kMethodNotFound);
+  for (const auto& [bytes, answers] : badInputs) {
+    stream += bytes + request(++id, "textDocument/typo");
+    expected << answers << u"%1 %2"_qs.arg(id).arg(lsp::kMethodNotFound);
   }
   for (const qsizetype read : {qsizetype(1), qsizetype(5), qsizetype(4096), stream.size()}) {
     QStringList answers;
@@ -608,30 +600,25 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAskedWhicheverWayTheFileIsSpelled
 // edits give what `quimbel indent` writes.
 TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
   QTemporaryDir folder;
-  struct Case {
-    const char* name;
-    QString text;
-    const char* onDisk;  // utf-8, cp1252 or nothing
-    bool warned;
-  };
   const QString code =
       u"Attribute VB_Name = \"M\"\r\nSub A()\r\nx = \"ação\"\r\n' %1\r\nz = \"ção\" & x\r\nEnd Sub\r\n"_qs;
-  const Case cases[] = {{"Wide.bas", code.arg(u"\u0100"_qs), "", true},
-                        {"Accents.bas", code.arg(u"é"_qs), "utf-8", true},
-                        {"Ansi.bas", code.arg(u"é"_qs), "cp1252", false}};
+  // The file's name, the text, what is on disk (utf-8, cp1252 or nothing) and whether a warning is due.
+  const std::tuple<const char*, QString, const char*, bool> cases[] = {
+      {"Wide.bas", code.arg(u"\u0100"_qs), "", true},
+      {"Accents.bas", code.arg(u"é"_qs), "utf-8", true},
+      {"Ansi.bas", code.arg(u"é"_qs), "cp1252", false}};
   Client client;
   client.start();
-  for (const Case& c : cases) {
-    const QString path = folder.filePath(QString::fromLatin1(c.name));
-    const QString toolFile = folder.filePath(u"tool-"_qs + QString::fromLatin1(c.name));
-    const QByteArray bytes =
-        qstrcmp(c.onDisk, "cp1252") == 0 ? host::encodeAnsi(c.text).value() : c.text.toUtf8();
-    if (*c.onDisk) writeBytes(path, bytes);
+  for (const auto& [name, text, onDisk, warned] : cases) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    const QString toolFile = folder.filePath(u"tool-"_qs + QString::fromLatin1(name));
+    const QByteArray bytes = qstrcmp(onDisk, "cp1252") == 0 ? host::encodeAnsi(text).value() : text.toUtf8();
+    if (*onDisk) writeBytes(path, bytes);
     writeBytes(toolFile, bytes);
-    client.open(path, c.text);
+    client.open(path, text);
     const QJsonArray diagnostics = client.diagnostics(path);
-    ASSERT_EQ(diagnostics.size(), c.warned ? 1 : 0) << c.name;
-    if (c.warned) {
+    ASSERT_EQ(diagnostics.size(), warned ? 1 : 0) << name;
+    if (warned) {
       EXPECT_EQ(diagnostics[0][u"severity"_qs], 2);
       EXPECT_EQ(diagnostics[0][u"range"_qs][u"start"_qs][u"line"_qs], 2);
       EXPECT_TRUE(diagnostics[0][u"message"_qs].toString().startsWith(u"this module is UTF-8"_qs));
@@ -643,25 +630,20 @@ TEST(LanguageServer, ModulesAreReadAsTheCommandLineReadsThem) {
       const lsp::Range range = lsp::rangeFrom(location[u"range"_qs]).value_or(lsp::Range{});
       found << u"%1:%2-%3"_qs.arg(range.start.line).arg(range.start.character).arg(range.end.character);
     }
-    EXPECT_EQ(found, (QStringList{u"2:0-1"_qs, u"4:12-13"_qs})) << c.name;
+    EXPECT_EQ(found, (QStringList{u"2:0-1"_qs, u"4:12-13"_qs})) << name;
     QJsonObject params = document(path);
     params.insert(u"options"_qs, QJsonObject{{u"tabSize"_qs, 2}, {u"insertSpaces"_qs, true}});
-    const QString formatted = applied(c.text, client.result(u"textDocument/formatting"_qs, params).toArray());
+    const QString formatted = applied(text, client.result(u"textDocument/formatting"_qs, params).toArray());
     EXPECT_EQ(runTool({u"indent"_qs, u"--spaces"_qs, u"2"_qs, toolFile}), 0);
-    EXPECT_EQ(c.warned ? formatted.toUtf8() : host::encodeAnsi(formatted).value(), readBytes(toolFile))
-        << c.name;
+    EXPECT_EQ(warned ? formatted.toUtf8() : host::encodeAnsi(formatted).value(), readBytes(toolFile)) << name;
   }
 }
 
 // The outline's reading of blocks: what balances, what does not, and what each shape declares.
 TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
-  struct Case {
-    const char* code;
-    const char* symbols;     // name:kind@column of the name, in order
-    const char* imbalances;  // line:message start, in order
-    const char* folds;       // first-last line, by first line
-  };
-  const Case cases[] = {
+  // The code; its symbols (name:kind@column of the name), its imbalances (line:message start), both in
+  // order; its folds (first-last line), by first line.
+  const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
       {"Sub A()\nIf x Then y = 1 Else y = 2\nIf x Then ' block\nEnd If\nEnd Sub", "A:12@4", "", "0-3 2-2"},
       {"Sub A()\n10 If x Then\n20 End If\nFor i = 1 To 2\nFor j = 1 To 2\nNext j, i ' a, b\nEnd Sub",
        "A:12@4", "", "0-5 1-1 3-4 4-4"},
@@ -683,8 +665,8 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
        "T:23@13 K:14@13 L:14@20 D:13@4 Pub:7@13", "", "0-1 5-5"},
       {"Public Enum E\n  One\nSub A()\nEnd Sub", "A:12@4", "0:Enum is never closed", "2-2"},
   };
-  for (const Case& c : cases) {
-    const QString code = QString::fromLatin1(c.code);
+  for (const auto& [source, wantedSymbols, wantedImbalances, wantedFolds] : cases) {
+    const QString code = QString::fromLatin1(source);
     const lsp::LineIndex index(code);
     const lsp::Outline outline = lsp::readOutline(lsp::splitLines(code, index), 0);
     QStringList symbols;
@@ -693,9 +675,9 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
     QStringList imbalances;
     for (const lsp::Imbalance& imbalance : outline.imbalances)
       imbalances << QString::number(imbalance.line) + u':' + imbalance.message;
-    EXPECT_EQ(symbols.join(u' '), QLatin1StringView(c.symbols)) << c.code;
-    const QStringList expected = QString::fromLatin1(c.imbalances).split(u'|', Qt::SkipEmptyParts);
-    ASSERT_EQ(imbalances.size(), expected.size()) << c.code << "\n" << imbalances.join(u'\n').toStdString();
+    EXPECT_EQ(symbols.join(u' '), QLatin1StringView(wantedSymbols)) << source;
+    const QStringList expected = QString::fromLatin1(wantedImbalances).split(u'|', Qt::SkipEmptyParts);
+    ASSERT_EQ(imbalances.size(), expected.size()) << source << "\n" << imbalances.join(u'\n').toStdString();
     for (qsizetype i = 0; i < expected.size(); ++i)
       EXPECT_TRUE(imbalances[i].startsWith(expected[i])) << imbalances[i].toStdString();
     std::vector<std::pair<int, int>> folds;
@@ -705,7 +687,7 @@ TEST(LanguageServer, OutlineTellsWhichBlocksDoNotBalance) {
     QStringList shown;
     for (const auto& [first, last] : folds)
       shown << u"%1-%2"_qs.arg(first).arg(last);
-    EXPECT_EQ(shown.join(u' '), QLatin1StringView(c.folds)) << c.code;
+    EXPECT_EQ(shown.join(u' '), QLatin1StringView(wantedFolds)) << source;
   }
 }
 
@@ -716,39 +698,33 @@ QJsonArray editsJsonArray(const std::vector<lsp::TextEdit>& edits) {
 // The second line of defence: a rewrite that would change more than a line's number and the blanks before
 // its code is refused, naming the line, rather than sent.
 TEST(LanguageServer, EditsChangeOnlyTheLeadOfLines) {
-  struct Case {
-    const char* before;
-    const char* after;
-    bool allowed;
-  };
-  const Case cases[] = {
-      {"x = 1", "    x = 1", true},
-      {"\tx = 1", "10000 x = 1", true},
-      {"10 x = 1", "x = 1", true},
-      {"10: x = 1", "10:\t  x = 1", true},
-      {"  10:", "", true},
-      {"10 ' nota", "  ' nota", true},
-      {"x = 1  ", "  x = 1  ", true},
-      {"x = 1  ", "  x = 1", false},
-      {"x = 10", "x = 20", false},
-      {"x = 1", "1x = 1", false},
-      {"x = 1", "x  = 1", false},
-      {"Ol\xe1 = 1", "  Ola = 1", false},
-      {"10x = 1", "20x = 1", false},
-      {"x = 1 ' a", "x = 1 ' b", false},
-      {"Else", "10 Else:", false},
-  };
-  for (const Case& c : cases) {
-    const QString before = u"Sub A()\r\n"_qs + QString::fromLatin1(c.before) + u"\r\nEnd Sub"_qs;
-    const QString after = u"Sub A()\r\n"_qs + QString::fromLatin1(c.after) + u"\r\nEnd Sub"_qs;
-    EXPECT_EQ(lsp::changesOnlyTheLead(QString::fromLatin1(c.before), QString::fromLatin1(c.after)), c.allowed)
-        << c.before << " -> " << c.after;
+  // A line before and after, and whether the rewrite may send that.
+  const std::tuple<const char*, const char*, bool> cases[] = {{"x = 1", "    x = 1", true},
+                                                              {"\tx = 1", "10000 x = 1", true},
+                                                              {"10 x = 1", "x = 1", true},
+                                                              {"10: x = 1", "10:\t  x = 1", true},
+                                                              {"  10:", "", true},
+                                                              {"10 ' nota", "  ' nota", true},
+                                                              {"x = 1  ", "  x = 1  ", true},
+                                                              {"x = 1  ", "  x = 1", false},
+                                                              {"x = 10", "x = 20", false},
+                                                              {"x = 1", "1x = 1", false},
+                                                              {"x = 1", "x  = 1", false},
+                                                              {"Ol\xe1 = 1", "  Ola = 1", false},
+                                                              {"10x = 1", "20x = 1", false},
+                                                              {"x = 1 ' a", "x = 1 ' b", false},
+                                                              {"Else", "10 Else:", false}};
+  for (const auto& [oldLine, newLine, allowed] : cases) {
+    SCOPED_TRACE(std::string(oldLine) + " -> " + newLine);
+    const QString before = u"Sub A()\r\n"_qs + QString::fromLatin1(oldLine) + u"\r\nEnd Sub"_qs;
+    const QString after = u"Sub A()\r\n"_qs + QString::fromLatin1(newLine) + u"\r\nEnd Sub"_qs;
+    EXPECT_EQ(lsp::changesOnlyTheLead(QString::fromLatin1(oldLine), QString::fromLatin1(newLine)), allowed);
     const auto edits = lsp::lineEdits(before, after, u"M.bas"_qs);
-    if (c.allowed) {
-      ASSERT_TRUE(std::holds_alternative<std::vector<lsp::TextEdit>>(edits)) << c.before;
+    if (allowed) {
+      ASSERT_TRUE(std::holds_alternative<std::vector<lsp::TextEdit>>(edits));
       EXPECT_EQ(applied(before, editsJsonArray(std::get<std::vector<lsp::TextEdit>>(edits))), after);
     } else {
-      ASSERT_TRUE(std::holds_alternative<lsp::Failure>(edits)) << c.before;
+      ASSERT_TRUE(std::holds_alternative<lsp::Failure>(edits));
       EXPECT_TRUE(std::get<lsp::Failure>(edits).message.startsWith(u"M.bas, line 2: "_qs));
     }
   }
