@@ -25,27 +25,18 @@ QStringList declarationsIndented(QStringList lines, IndentMode mode = IndentMode
   return lines;
 }
 
-// Number (start 10000, interval 5), then indent, procedure by procedure as the one-command route does.
-QStringList numberedAndIndented(const QStringList& lines, IndentMode mode, qint32 spaces) {
-  return indented(numberProcedure(lines), mode, spaces);
-}
-
 // --- Block If or single-line If ---
 
+// The plain headers are in BlockRules.EveryKindAloneAndAfterAColon and in the generated modules' code.
 TEST(IfRules, IsBlockIfDecidesOnTheCodeBeforeTheComment) {
   const std::pair<const char16_t*, bool> cases[] = {
-      {u"If a Then", true},
       {u"If a > 0 Then ' comentário", true},
       {u"If a Then\t' c", true},
-      {u"ElseIf b Then", true},
-      {u"#If DEBUG Then", true},
       {u"If a = ThenValue Then", true},
-      {u"If a > 0 And _", true},  // continued: a block until the header ends
-      {u"If a Then x = 1 + _", true},
-      {u"If s = \"'\" Then", true},  // quotes inside string literals are not comment marks
+      {u"If a Then x = 1 + _", true},  // continued: a block until the header ends
+      {u"If s = \"'\" Then", true},    // quotes inside string literals are not comment marks
       {u"If s = \"x ' Then y\" Then ' nota", true},
       {u"If s = \"a\"\"'\" Then", true},
-      {u"If a Then b = 1", false},
       {u"If a Then b = 1 ' nota", false},
       {u"If a ' Then", false},
       {u"If a = ThenValue", false},
@@ -60,14 +51,11 @@ TEST(IfRules, IsBlockIfDecidesOnTheCodeBeforeTheComment) {
 
 TEST(IfRules, IfEndsSingleLineWhenCodeFollowsThenOrThereIsNone) {
   const std::pair<const char16_t*, bool> cases[] = {
-      {u"b > 0 Then", false},
       {u"Then", false},
       {u"b > 0 Then ' nota", false},
       {u"b Then\t' nota", false},
       {u"s = \"it's\" Then", false},
-      {u"b > 0 And _", false},  // itself continued: the header goes on
-      {u"b Then c = 1 + _", false},
-      {u"b > 0 Then c = 1", true},
+      {u"b Then c = 1 + _", false},  // itself continued: the header goes on
       {u"b > 0", true},
       {u"Then c = 1", true},
       {u"b Then c = 1 ' nota", true},
@@ -96,7 +84,7 @@ class IndenterStack : public ::testing::Test {
   bool continued = false;
 };
 
-TEST_F(IndenterStack, OpenersAndContinuationsPushLevels) {
+TEST_F(IndenterStack, OpenersAndContinuationsPushLevelsAndPopClosesThemUpToTheFirstOfTheMask) {
   openForAndContinuation();
   ASSERT_EQ(indenter.stack().size(), 2u);
   EXPECT_EQ(indenter.stack()[0].iType, IT_ABSOLUTE);
@@ -106,27 +94,22 @@ TEST_F(IndenterStack, OpenersAndContinuationsPushLevels) {
   EXPECT_EQ(indenter.current().Indentation, 9);
   EXPECT_EQ(indenter.current().iType, 0) << "cleared after every line";
   EXPECT_TRUE(continued);
-}
 
-TEST_F(IndenterStack, PopClosesLevelsUpToTheFirstOfTheMask) {
-  struct Case {
-    std::vector<qint32> masks;
-    std::size_t levelsLeft;
-    qint32 indentation;
-  };
-  const std::vector<Case> cases = {
+  // The masks popped, the levels left and the indentation.
+  const std::tuple<std::vector<qint32>, std::size_t, qint32> cases[] = {
       {{IT_ABSOLUTE}, 0, 3},                // closes the continuation and the block
       {{IT_RELATIVE}, 1, 6},                // stops at the continuation
       {{IT_RELATIVE, IT_RELATIVE}, 0, 3},   // no match: empties the stack
       {{IT_ABSOLUTE | IT_RELATIVE}, 1, 6},  // either bit: one level
       {{IT_ABSOLUTE, IT_ABSOLUTE}, 0, 3},   // nothing left to close: no change
   };
-  for (const Case& sample : cases) {
+  for (const auto& [masks, levelsLeft, indentation] : cases) {
+    SCOPED_TRACE(testing::Message() << masks.size() << " masks, the first " << masks[0]);
     openForAndContinuation();
-    for (qint32 mask : sample.masks)
+    for (qint32 mask : masks)
       indenter.PopBlock(mask);
-    EXPECT_EQ(indenter.stack().size(), sample.levelsLeft);
-    EXPECT_EQ(indenter.current().Indentation, sample.indentation);
+    EXPECT_EQ(indenter.stack().size(), levelsLeft);
+    EXPECT_EQ(indenter.current().Indentation, indentation);
   }
 }
 
@@ -208,21 +191,9 @@ TEST(NumberColumn, WidestPrefixOfAStatementGivesTheColumn) {
   EXPECT_EQ(NumberColumnWidth(linesOf("10 x = _\n200000 + 1\n' nota _\n40000 palavras")), u"   "_qs);
 }
 
-TEST(NumberColumn, ContinuationLinesBeginningWithANumberAreIndentedAsCodeAndNumbersSitInTheColumn) {
-  const QStringList expected = linesOf(R"(Sub T()
-10000    x = a + _
-            2 * b
-10005    For i = 1 To _
-            10
-10010       y = i
-10015    Next
-End Sub)");
-  const QStringList once = numberedAndIndented(
-      linesOf("Sub T()\nx = a + _\n2 * b\nFor i = 1 To _\n10\ny = i\nNext\nEnd Sub"), IndentMode::Spaces, 3);
-  EXPECT_EQ(once, expected);
-  EXPECT_EQ(numberedAndIndented(once, IndentMode::Spaces, 3), expected);
-
-  // A numbered procedure is aligned in a six-character column.
+// Continuation lines beginning with a number, numbered and indented once and twice, are checked on generated
+// modules (messy_test.cpp); here, labels and numbers of every form in the column.
+TEST(NumberColumn, NumbersAndLabelsOfEveryFormSitInTheColumn) {
   const QStringList aligned = linesOf(R"(Sub Foo()
 10000    x = 1
 10005    If a Then
