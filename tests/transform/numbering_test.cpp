@@ -39,6 +39,8 @@ QString unnumbered(const QString& text, bool expectChange) {
 
 // --- One line ---
 
+// Plain statements, Case lines, directives, labels and conflict markers in procedure bodies, indented with
+// blanks and tabs, continued or not, are numbered on generated modules (messy_test.cpp).
 TEST(NumberLineRules, EachKindOfLineIsNumberedOrLeftAsItIs) {
   struct Case {
     const char16_t* text;
@@ -54,30 +56,17 @@ TEST(NumberLineRules, EachKindOfLineIsNumberedOrLeftAsItIs) {
       {u"' nota", nullptr, false, false, true},
       {u"\t' nota", nullptr, false, false, true},
       {u"'x _", nullptr, false, true, true},
-      // Declarations, directives, Case lines, procedure headers and ends get no number.
+      // Declarations, procedure headers and ends get no number.
       {u"Private Const A = 1", nullptr, false},
       {u"Friend Function F() As Long", nullptr, false},
-      {u"        Case 1", nullptr, false},
       {u"Event Changed()", nullptr, false},
       {u"Sub Foo()", nullptr, false},
-      {u"#If DEBUG Then", nullptr, false},
-      {u"\t#End If", nullptr, false},
       {u"End Sub", nullptr, false},
       {u"Private Declare Function GetTickCount Lib \"kernel32\" _", nullptr, false, true},
-      {u"        Case 1, 2, _", nullptr, false, true},
       // Keywords are case-sensitive and whole words.
       {u"private_x = 1", u"10000 private_x = 1", true},
       {u"Cases = 2", u"10000 Cases = 2", true},
-      // The number, a space and the line's indentation; two spaces before a one-word line.
-      {u"    x = 1", u"10000     x = 1", true},
-      {u"End If", u"10000 End If", true},
-      {u"Else", u"10000  Else", true},
-      {u"    Loop", u"10000      Loop", true},
-      {u"x = 1 + _", u"10000 x = 1 + _", true, true},
-      {u"x = 1 + _\t", u"10000 x = 1 + _\t", true, true},  // a trailing tab hides no continuation mark
       // Leading tabs are kept exactly.
-      {u"\tx = 1", u"10000 \tx = 1", true},
-      {u"\t\tElse", u"10000  \t\tElse", true},
       {u" \tx = 1\t", u"10000  \tx = 1\t", true},
       // A number in front of a comment is dropped, a line holding only a number is emptied.
       {u"10 ' nota", u"' nota", false},
@@ -93,7 +82,6 @@ TEST(NumberLineRules, EachKindOfLineIsNumberedOrLeftAsItIs) {
       {u"x = a: y = b", u"10000 x = a: y = b", true},
       {u"MsgBox \"it's\"", u"10000 MsgBox \"it's\"", true},
       // A line beginning with a label is never numbered; a keyword with a colon is a statement.
-      {u"ErrorHandler:", nullptr, false},
       {u"Erro: x = 1", nullptr, false},
       {u"Ação:", nullptr, false},
       {u"Label_1: ' nota", nullptr, false},
@@ -104,10 +92,6 @@ TEST(NumberLineRules, EachKindOfLineIsNumberedOrLeftAsItIs) {
       {u"else:", u"10000  else:", true},
       {u"Foo x:=1", u"10000 Foo x:=1", true},
       {u"1Erro: x", u"10000 1Erro: x", true},
-      // A conflict marker stays as git wrote it.
-      {u"<<<<<<< HEAD", nullptr, false},
-      {u"=======", nullptr, false},
-      {u">>>>>>> outra", nullptr, false},
   };
   for (const Case& sample : cases) {
     const QString text = QString::fromUtf16(sample.text);
@@ -151,25 +135,23 @@ TEST(NumberLineRules, AnOldNumberGivesWayToTheNewOneWithItsSeparator) {
 // --- Running numbers never wrap ---
 
 TEST(NumberLineOverflow, PassingEitherLimitThrowsAnObjectModelOverflowAndChangesNothing) {
-  struct Case {
-    const char* text;
-    qint32 number;
-    qint32 interval;
-  };
-  for (const Case& sample :
-       {Case{"    x = 1 + _", kMax - 4, 5}, Case{"Else", kMin + 2, -5}, Case{"10: x = 1", kMax, 1}}) {
-    QString line = QString::fromUtf8(sample.text);
-    qint32 number = sample.number;
+  // The line, the running number and the interval.
+  const std::tuple<const char*, qint32, qint32> cases[] = {
+      {"    x = 1 + _", kMax - 4, 5}, {"Else", kMin + 2, -5}, {"10: x = 1", kMax, 1}};
+  for (const auto& [text, running, interval] : cases) {
+    SCOPED_TRACE(text);
+    QString line = QString::fromUtf8(text);
+    qint32 number = running;
     bool continuation = false;
     try {
-      NumberLine(line, number, continuation, sample.interval);
-      ADD_FAILURE() << "no overflow reported: " << sample.text;
+      NumberLine(line, number, continuation, interval);
+      ADD_FAILURE() << "no overflow reported";
     } catch (const LineNumberOverflow& error) {
       EXPECT_EQ(error.number(), 6);
       EXPECT_EQ(error.description(), u"Overflow"_qs);
     }
-    EXPECT_EQ(line, QString::fromUtf8(sample.text));
-    EXPECT_EQ(number, sample.number);
+    EXPECT_EQ(line, QString::fromUtf8(text));
+    EXPECT_EQ(number, running);
     EXPECT_FALSE(continuation);
   }
   // Lines that take no number do not overflow.
@@ -184,11 +166,8 @@ TEST(NumberLineOverflow, PassingEitherLimitThrowsAnObjectModelOverflowAndChanges
 TEST(UnnumberLineRules, TheNumberAndItsSeparatorGoTheRestStays) {
   // A number and one blank (two before a one-word line, as numbering writes them), or a number, colon and
   // blank, go; leading blanks and what followed stay. Lines whose first word is no number stay as they are.
+  // Numbers as numbering writes them are taken off again on generated modules (messy_test.cpp).
   const std::pair<const char16_t*, const char16_t*> rows[] = {
-      {u"10000 x = 1", u"x = 1"},
-      {u"10000     x = 1", u"    x = 1"},
-      {u"10000  Else", u"Else"},
-      {u"10000  \t  Loop  ", u"\t  Loop  "},
       {u"10000  x = 1", u" x = 1"},
       {u"-5 x", u"x"},
       {u"10000 ' nota", u"' nota"},
