@@ -100,8 +100,15 @@ TEST(NumberingWalk, EachKindOfModuleLineIsNumberedOrLeftAsTheIdeListsIt) {
   }
 }
 
-TEST(NumberingWalk, TheCurrentProcedureIsTheOneAtTheCaretAndNoOtherLineChanges) {
+TEST(NumberingWalk, TheCurrentProcedureIsTheOneAtTheCaretNoOtherLineChangesAndWithoutACodeWindowItFails) {
   Ide ide;
+  Walk alone;
+  NumberingWalk(alone.context, 10000, 5).NumberCurrentProcedure(*ide.vbe, true);
+  ASSERT_EQ(alone.failures.walks.size(), 1u);
+  EXPECT_EQ(alone.failures.walks[0].messageId, 5123);
+  EXPECT_EQ(alone.failures.walks[0].operation, u"NumberCurrentProcedure"_qs);
+  EXPECT_EQ(alone.failures.walks[0].error.number(), ide::err::ObjectVariableNotSet);
+
   auto module = ide.addModule(kModule);
   ide.placeCaret(module, 28);  // in Beta
   module->CodePane()->Window()->setWindowState(ide::WindowState::Minimize);
@@ -119,16 +126,6 @@ TEST(NumberingWalk, TheCurrentProcedureIsTheOneAtTheCaretAndNoOtherLineChanges) 
   NumberingWalk(run.context, 10000, 5).NumberCurrentProcedure(*ide.vbe, true);
   EXPECT_EQ(linesOf(*module), expected);
   EXPECT_EQ(run.bar.value(), 1);
-}
-
-TEST(NumberingWalk, WithoutACodeWindowTheCurrentProcedureFailsWithItsMessage) {
-  Ide ide;
-  Walk run;
-  NumberingWalk(run.context, 10000, 5).NumberCurrentProcedure(*ide.vbe, true);
-  ASSERT_EQ(run.failures.walks.size(), 1u);
-  EXPECT_EQ(run.failures.walks[0].messageId, 5123);
-  EXPECT_EQ(run.failures.walks[0].operation, u"NumberCurrentProcedure"_qs);
-  EXPECT_EQ(run.failures.walks[0].error.number(), ide::err::ObjectVariableNotSet);
 }
 
 TEST(NumberingWalk, ANumberPastTheLargestStopsTheRunWithTheMessageOfItsScope) {
@@ -295,23 +292,15 @@ TEST(Walks, ALineThatWouldGrowTooLongIsPassedOverAndTheWalkGoesOn) {
 // ---------------------------------------------------------------------------------------------------
 // Whole projects: the example group
 
-using Texts = QMap<QString, QStringList>;
-
-Texts textsOf(const host::VbeImpl& vbe) {
-  Texts texts;
+/// Each module's lines by "project.component".
+QMap<QString, QStringList> textsOf(const host::VbeImpl& vbe) {
+  QMap<QString, QStringList> texts;
   for (const auto& project : vbe.projects())
     for (const auto& component : project->components())
       if (auto module = component->CodeModule())
         texts.insert(project->Name() + u'.' + component->Name(), linesOf(*module));
   return texts;
 }
-
-struct Opened {
-  std::shared_ptr<host::VbeImpl> vbe = host::VbeImpl::create();
-  WalkContext context{u"test"_qs, nullptr, nullptr};
-  explicit Opened(const QString& file) { vbe->open(file); }
-  Texts texts() const { return textsOf(*vbe); }
-};
 
 TEST(WholeProjects, LinesOutsideTheCurrentProcedureAreNeverTouched) {
   host::test::ExampleCopy copy;
@@ -325,16 +314,18 @@ TEST(WholeProjects, LinesOutsideTheCurrentProcedureAreNeverTouched) {
       },
   };
   for (size_t w = 0; w < walks.size(); ++w) {
-    Opened opened(copy.groupFile());
-    const Texts before = opened.texts();
+    const auto vbe = host::VbeImpl::create();
+    vbe->open(copy.groupFile());
+    WalkContext context{u"test"_qs, nullptr, nullptr};
+    const auto before = textsOf(*vbe);
     // AdicionarItem's header runs over three lines.
-    auto module = opened.vbe->project(u"Loja"_qs)->component(u"clsPedido"_qs)->CodeModule();
+    auto module = vbe->project(u"Loja"_qs)->component(u"clsPedido"_qs)->CodeModule();
     const int body = module->ProcBodyLine(u"AdicionarItem"_qs, ide::ProcKind::Proc);
     const int start = module->ProcStartLine(u"AdicionarItem"_qs, ide::ProcKind::Proc);
     const int count = module->ProcCountLines(u"AdicionarItem"_qs, ide::ProcKind::Proc);
     Ide::placeCaret(module, body + 4);
-    walks[w](*opened.vbe, opened.context);
-    const Texts after = opened.texts();
+    walks[w](*vbe, context);
+    const auto after = textsOf(*vbe);
     int changed = 0;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
       const QStringList& lines = after.value(it.key());
