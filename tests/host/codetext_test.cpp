@@ -162,12 +162,7 @@ TEST(ModulesWithoutProcedures, DeclarationsEndAtTheLastLineThatIsNotBlankAndStra
 // members whatever they look like. Each row: a module, its procedures (name@header line), its
 // declarations count and its members.
 TEST(ProcedureExtents, KeywordLikeNamesStartNoProcedure) {
-  const struct {
-    const char16_t* module;
-    const char* procedures;
-    int declarationLines;
-    const char* members;
-  } cases[] = {
+  const std::tuple<const char16_t*, const char*, int, const char*> cases[] = {
       {uR"(Option Explicit
 Private Type QSStack ' pilha da ordenação
     sUB As Long
@@ -193,18 +188,19 @@ End Property)",
       // An event and a method of one name are two members.
       {u"Public Event Connect()\nPublic Sub Connect()\nEnd Sub", "Connect@2", 1, "Connect Connect"},
   };
-  for (const auto& c : cases) {
+  for (const auto& [module, wantedProcedures, declarationLines, wantedMembers] : cases) {
+    SCOPED_TRACE(wantedProcedures);
     CodeText text;
-    loadLines(text, QString::fromUtf16(c.module).split(u'\n'));
+    loadLines(text, QString::fromUtf16(module).split(u'\n'));
     QStringList procedures;
     for (const ProcInfo& proc : text.procedures())
       procedures << proc.name + u'@' + QString::number(proc.bodyLine);
     QStringList members;
     for (const MemberInfo& member : text.members())
       members << member.name;
-    EXPECT_EQ(procedures.join(u' '), QLatin1StringView(c.procedures));
-    EXPECT_EQ(text.countOfDeclarationLines(), c.declarationLines);
-    EXPECT_EQ(members.join(u' '), QLatin1StringView(c.members));
+    EXPECT_EQ(procedures.join(u' '), QLatin1StringView(wantedProcedures));
+    EXPECT_EQ(text.countOfDeclarationLines(), declarationLines);
+    EXPECT_EQ(members.join(u' '), QLatin1StringView(wantedMembers));
   }
 }
 
