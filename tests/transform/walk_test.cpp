@@ -62,16 +62,10 @@ struct Walk {
 // An event and a method of one name, and statements between alternative headers, numbered and unnumbered,
 // are in the generated modules of messy_test.cpp.
 TEST(NumberingWalk, EachKindOfModuleLineIsNumberedOrLeftAsTheIdeListsIt) {
-  // The module's lines and the changed lines ("index:new text") are split on '|'.
+  // What holds, the module's kind, the first number, adding or removing, the module's lines and the changed
+  // lines ("index:new text"), the last two split on '|'.
   using enum ide::ComponentType;
-  const struct {
-    const char* what;
-    ide::ComponentType type;
-    qint32 start;
-    bool add;
-    const char* lines;
-    const char* changed;
-  } cases[] = {
+  const std::tuple<const char*, ide::ComponentType, qint32, bool, const char*, const char*> cases[] = {
       // "2 * b" continues a statement: its 2 is an operand. The header's continuation lines are parameters.
       {"continuations keep their leading numbers", StdModule, 10000, false,
        "Function Soma(ByVal a As Long, _|10 ByVal b As Long) As Long|20 Soma = a + _|    2 * b|End Function",
@@ -85,18 +79,18 @@ TEST(NumberingWalk, EachKindOfModuleLineIsNumberedOrLeftAsTheIdeListsIt) {
        "End Property|Public Property Get Nome() As String|    Nome = mNome|End Property",
        "2:1     mNome = Valor|5:1     Nome = mNome"},
   };
-  for (const auto& c : cases) {
-    const QStringList lines = QString::fromUtf8(c.lines).split(u'|');
+  for (const auto& [what, type, start, add, code, changed] : cases) {
+    const QStringList lines = QString::fromUtf8(code).split(u'|');
     Ide ide;
-    auto module = ide.addModule(lines, c.type);
+    auto module = ide.addModule(lines, type);
     Walk run;
-    NumberingWalk(run.context, c.start, 10).NumberModule(module, c.add);
+    NumberingWalk(run.context, start, 10).NumberModule(module, add);
     QStringList expected = lines;
-    for (const QString& change : QString::fromUtf8(c.changed).split(u'|')) {
+    for (const QString& change : QString::fromUtf8(changed).split(u'|')) {
       const qsizetype colon = change.indexOf(u':');
       expected[change.left(colon).toInt()] = change.mid(colon + 1);
     }
-    EXPECT_EQ(linesOf(*module), expected) << c.what;
+    EXPECT_EQ(linesOf(*module), expected) << what;
   }
 }
 
@@ -263,29 +257,28 @@ TEST(Walks, RelatedDocumentsAreSkippedAndCountNothing) {
 TEST(Walks, ALineThatWouldGrowTooLongIsPassedOverAndTheWalkGoesOn) {
   const QString longLine = u"s = \"%1\""_qs.arg(QString(1015, u'a'));
   ASSERT_EQ(longLine.size(), 1021);
-  const struct {
-    const char* operation;
-    std::function<void(WalkContext&, const ide::Ref<ide::CodeModule>&)> walk;
-    const char* next;
-  } cases[] = {
+  // The operation a failure names, the walk, and the next line as the walk leaves it.
+  using ModuleWalk = std::function<void(WalkContext&, const ide::Ref<ide::CodeModule>&)>;
+  const std::tuple<const char*, ModuleWalk, const char*> cases[] = {
       {"NumberLine", [](WalkContext& c, auto& m) { NumberingWalk(c, 10, 10).NumberModule(m, true); },
        "20 t = 1"},
       {"IndentLine",
        [](WalkContext& c, auto& m) { IndentationWalk(c, IndentMode::Spaces, 4).IndentModule(m); },
        "    t = 1"},
   };
-  for (const auto& c : cases) {
+  for (const auto& [operation, walk, next] : cases) {
+    SCOPED_TRACE(operation);
     Ide ide;
     auto module = ide.addModule({u"Sub Longo()"_qs, longLine, u"t = 1"_qs, u"End Sub"_qs});
     Walk run;
-    c.walk(run.context, module);
-    EXPECT_EQ(linesOf(*module)[1], longLine) << c.operation;
-    EXPECT_EQ(linesOf(*module)[2], QLatin1StringView(c.next)) << c.operation;
-    ASSERT_EQ(run.failures.lines.size(), 1u) << c.operation;
-    EXPECT_EQ(run.failures.lines[0].operation, QLatin1StringView(c.operation));
-    EXPECT_EQ(run.failures.lines[0].line, 2) << c.operation;
-    EXPECT_EQ(run.failures.lines[0].error.number(), ide::err::LineTooLong) << c.operation;
-    EXPECT_TRUE(run.failures.walks.empty()) << c.operation;
+    walk(run.context, module);
+    EXPECT_EQ(linesOf(*module)[1], longLine);
+    EXPECT_EQ(linesOf(*module)[2], QLatin1StringView(next));
+    ASSERT_EQ(run.failures.lines.size(), 1u);
+    EXPECT_EQ(run.failures.lines[0].operation, QLatin1StringView(operation));
+    EXPECT_EQ(run.failures.lines[0].line, 2);
+    EXPECT_EQ(run.failures.lines[0].error.number(), ide::err::LineTooLong);
+    EXPECT_TRUE(run.failures.walks.empty());
   }
 }
 
