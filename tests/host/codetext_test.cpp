@@ -30,6 +30,11 @@ void loadLines(CodeText& text, const QStringList& lines, std::vector<MemberAttri
   text.load(linesOf(lines), std::move(attributes));
 }
 
+/// A procedure's start line, body line and count of lines.
+std::array<int, 3> extentOf(CodeText& text, QStringView name, ide::ProcKind kind = ide::ProcKind::Proc) {
+  return {text.procStartLine(name, kind), text.procBodyLine(name, kind), text.procCountLines(name, kind)};
+}
+
 // The example of the IDE's documentation of procedure extents.
 const QStringList kPropertyModule =
     QString::fromUtf16(
@@ -49,9 +54,7 @@ TEST(ProcedureExtents, FollowTheIdeForPropertiesAndTrailingLinesAndProcOfLineNam
       {u"Bar", ide::ProcKind::Get, 8, 9, 4},
       {u"Bar", ide::ProcKind::Let, 12, 12, 5}};
   for (const auto& [name, kind, start, body, count] : extents)
-    EXPECT_EQ((std::array{text.procStartLine(name, kind), text.procBodyLine(name, kind),
-                          text.procCountLines(name, kind)}),
-              (std::array{start, body, count}))
+    EXPECT_EQ(extentOf(text, name, kind), (std::array{start, body, count}))
         << QString::fromUtf16(name).toStdString() << int(kind);
   // A line's owner and its kind; the blank above a comment belongs to the first procedure.
   const std::tuple<int, QString, ide::ProcKind> owners[] = {
@@ -98,9 +101,7 @@ TEST(ProcedureExtents, ContinuedHeaderDeclarationsSectionDeclareStatementsAndMem
   CodeText text;
   loadLines(text, kDeclarationsModule);
   EXPECT_EQ(text.countOfDeclarationLines(), 18);
-  EXPECT_EQ(text.procStartLine(u"Soma", ide::ProcKind::Proc), 19);
-  EXPECT_EQ(text.procBodyLine(u"Soma", ide::ProcKind::Proc), 21);
-  EXPECT_EQ(text.procCountLines(u"Soma", ide::ProcKind::Proc), 7);
+  EXPECT_EQ(extentOf(text, u"Soma"), (std::array{19, 21, 7}));
   ide::ProcKind kind;
   EXPECT_EQ(text.procOfLine(22, kind), u"Soma"_qs);
   EXPECT_EQ(text.procOfLine(7, kind), QString());
@@ -110,9 +111,7 @@ TEST(ProcedureExtents, ContinuedHeaderDeclarationsSectionDeclareStatementsAndMem
   EXPECT_EQ(text.procedures()[0].scope, ide::Scope::Private);
   // Declare statements stand in the declarations section, so walks that skip procedures starting there skip
   // them.
-  EXPECT_EQ(text.procStartLine(u"Sleep", ide::ProcKind::Proc), 7);
-  EXPECT_EQ(text.procBodyLine(u"Sleep", ide::ProcKind::Proc), 7);
-  EXPECT_EQ(text.procCountLines(u"Sleep", ide::ProcKind::Proc), 2);
+  EXPECT_EQ(extentOf(text, u"Sleep"), (std::array{7, 7, 2}));
   EXPECT_LE(text.procStartLine(u"GetTickCount", ide::ProcKind::Proc), text.countOfDeclarationLines());
   // Members: declarations once per name, in order.
   using enum ide::MemberType;
@@ -151,10 +150,9 @@ TEST(ModulesWithoutProcedures, DeclarationsEndAtTheLastLineThatIsNotBlankAndStra
   loadLines(stray,
             {u"End Sub"_qs, u"Sub A()"_qs, u"End Sub"_qs, u"End Function"_qs, u"Sub B()"_qs, u"x = 1"_qs});
   EXPECT_EQ(stray.countOfDeclarationLines(), 1);
-  EXPECT_EQ(stray.procCountLines(u"A", ide::ProcKind::Proc), 2);
+  EXPECT_EQ(extentOf(stray, u"A"), (std::array{2, 2, 2}));
   // B has no End line: it runs to the end of the module.
-  EXPECT_EQ(stray.procStartLine(u"B", ide::ProcKind::Proc), 4);
-  EXPECT_EQ(stray.procCountLines(u"B", ide::ProcKind::Proc), 3);
+  EXPECT_EQ(extentOf(stray, u"B"), (std::array{4, 5, 3}));
 }
 
 // Members of Type and Enum blocks and variables may carry keyword names in any letter case: only a name
