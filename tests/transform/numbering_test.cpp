@@ -203,18 +203,10 @@ TEST(UnnumberLineContinuation, BlankLineEndsTheContinuationAndTheSingleLineRuleT
 
 // --- Whole procedures ---
 
+// The header's continuation lines and the End line are left alone in the generated modules (messy_test.cpp).
 TEST(NumberProcedureWalk, NumbersEachStatementOnceBetweenTheHeaderAndTheEndLineAndRenumbersPerProcedure) {
-  // Trailing blank lines and the End line are left alone.
-  EXPECT_EQ(
-      numberProcedure(
-          linesOf("Private Function Soma(ByVal a As Long, _\n    ByVal b As Long, _\n"
-                  "    ByVal c As Long) As Long\n    Soma = a + b + c\n    Else\nEnd Function\n\n   ")),
-      linesOf(
-          "Private Function Soma(ByVal a As Long, _\n    ByVal b As Long, _\n    ByVal c As Long) As Long\n"
-          "10000     Soma = a + b + c\n10005      Else\nEnd Function\n\n   "));
   EXPECT_EQ(numberProcedure(linesOf("Sub A()\n10 x = 1\n20: y = 2\nEnd Sub"), 100, 10),
             linesOf("Sub A()\n100 x = 1\n110 y = 2\nEnd Sub"));
-  EXPECT_EQ(numberProcedure(linesOf("Sub B()\nz = 3\nEnd Sub"), 100, 10)[1], u"100 z = 3"_qs);
   // A statement gets one number, on its first line; a blank or comment line ends a continuation; a
   // continued statement after a label stays unnumbered.
   EXPECT_EQ(

@@ -123,11 +123,8 @@ TEST(NumberingWalk, TheCurrentProcedureIsTheOneAtTheCaretNoOtherLineChangesAndWi
 }
 
 TEST(NumberingWalk, ANumberPastTheLargestStopsTheRunWithTheMessageOfItsScope) {
-  const QStringList procedure = {
-      u"Sub Um()"_qs, u"a = 1"_qs, u"b = 2"_qs, u"c = 3"_qs, u"d = 4"_qs, u"End Sub"_qs,
-  };
-  QStringList lines = procedure;
-  lines << u"Sub Dois()"_qs << u"e = 5"_qs << u"End Sub"_qs;
+  const QStringList procedure = u"Sub Um()|a = 1|b = 2|c = 3|d = 4|End Sub"_qs.split(u'|');
+  const QStringList lines = procedure + u"Sub Dois()|e = 5|End Sub"_qs.split(u'|');
   constexpr qint32 kMax = std::numeric_limits<qint32>::max();
 
   // Module scope: 5122, once, and the second procedure is not reached.
