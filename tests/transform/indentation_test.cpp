@@ -253,9 +253,7 @@ TEST(IndentChanges, OnlyLinesWhoseTextDiffersAreReported) {
   QStringList lines = linesOf("Sub T()\n   a = 1\n\n   b = 2   \n\tc = 3\n    d = 4\n   e = 5\n   \nEnd Sub");
   Indenter indenter(IndentMode::Spaces, 3);
   EXPECT_EQ(indentProcedure(lines, indenter), 2);
-  const QStringList expected =
-      linesOf("Sub T()\n   a = 1\n\n   b = 2   \n   c = 3\n   d = 4\n   e = 5\n   \nEnd Sub");
-  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines, linesOf("Sub T()\n   a = 1\n\n   b = 2   \n   c = 3\n   d = 4\n   e = 5\n   \nEnd Sub"));
   EXPECT_EQ(indentProcedure(lines, indenter), 0);
 
   // The padding of the number column is compared too.
