@@ -569,9 +569,8 @@ TEST(LanguageServer, FormatsAndNumbersOnlyWhereAskedWhicheverWayTheFileIsSpelled
   // Neighbouring lines' edits come as one.
   EXPECT_EQ(all.size(), 2);
   const QString indented =
-      u"Attribute VB_Name = \"Solto\"\r\nPublic Sub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd "
-      u"Sub\r\n"
-      "Sub B()\r\n  z = 2\r\nEnd Sub\r\n"_qs;
+      u"Attribute VB_Name = \"Solto\"\r\nPublic Sub A()\r\n  If x Then\r\n    y = 1\r\n"
+      u"  End If\r\nEnd Sub\r\nSub B()\r\n  z = 2\r\nEnd Sub\r\n"_qs;
   EXPECT_EQ(applied(text, all), indented);
   params.insert(u"range"_qs, lsp::toJson(lsp::Range{{6, 0}, {8, 0}}));
   const QJsonArray some = client.result(u"textDocument/rangeFormatting"_qs, params).toArray();
