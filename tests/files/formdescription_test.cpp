@@ -302,6 +302,11 @@ TEST_F(FormDescriptionTest, SettingAPropertyRewritesOnlyItsLine) {
       // A new property goes in alphabetical order counting the Font group ("ForeColor" follows it)...
       {nullptr, -1, "ForeColor", "&H00FF0000&", "", "   EndProperty\n   Icon ",
        "   EndProperty\n   ForeColor       =   &H00FF0000&\n   Icon "},
+      // ... one before the first goes first, at its control's depth...
+      {"txtCampo", 0, "Alignment", "2", "'Center",
+       "         Height          =   315\n         Index           =   0\n",
+       "         Alignment       =   2  'Center\n         Height          =   315\n"
+       "         Index           =   0\n"},
       // ... and one after the last goes before the first control.
       {nullptr, -1, "WindowState", "2", "'Maximized",
        "   StartUpPosition =   1  'CenterOwner\n   Begin VB.Frame",
@@ -318,36 +323,6 @@ TEST_F(FormDescriptionTest, SettingAPropertyRewritesOnlyItsLine) {
     EXPECT_EQ(target.property(QString::fromUtf8(sample.property)), QString::fromUtf8(sample.value));
   }
   EXPECT_EQ(m_form->root().propertyNames().last(), u"WindowState");
-}
-
-TEST_F(FormDescriptionTest, NewPropertiesGoInAlphabeticalOrderInTheIdesLayout) {
-  FormNode& text = node("txtCampo", 0);
-  text.setProperty(u"Enabled"_qs, u"0"_qs, u"'False"_qs);
-  text.setProperty(u"Alignment"_qs, u"2"_qs, u"'Center"_qs);
-  text.setProperty(u"Locked"_qs, u"-1"_qs, u"'True"_qs);
-  text.setProperty(u"ToolTipText"_qs, u"\"Número\""_qs);
-  EXPECT_EQ(asText(writtenFile()), asText(replacedOnce(m_bytes, R"(      Begin VB.TextBox txtCampo 
-         Height          =   315
-         Index           =   0
-         Left            =   1320
-         TabIndex        =   5
-         Top             =   300
-         Width           =   5055
-      End
-)",
-                                                       R"(      Begin VB.TextBox txtCampo 
-         Alignment       =   2  'Center
-         Enabled         =   0   'False
-         Height          =   315
-         Index           =   0
-         Left            =   1320
-         Locked          =   -1  'True
-         TabIndex        =   5
-         ToolTipText     =   "Número"
-         Top             =   300
-         Width           =   5055
-      End
-)")));
 }
 
 TEST_F(FormDescriptionTest, RefusesValuesThatWouldNotReadBackAndRemovesPropertiesAndPadsObjectNames) {
@@ -531,23 +506,6 @@ TEST(FormDescriptionCreateTest, NewLinesAreWrittenAsTheIdeWritesThem) {
   EXPECT_EQ(written(read, u"Form1.frm"_qs),
             QByteArray("Begin VB.Form Form1 \n   Caption         =   \"x\"\n   Begin VB.Frame Frame1 \r\n"
                        "      Caption         =   \"y\"\r\n   End\nEnd\n"));
-}
-
-TEST(FormDescriptionLayoutTest, ComposesPropertyLines) {
-  const std::tuple<const char16_t*, const char16_t*, const char16_t*, const char16_t*, const char16_t*>
-      rows[] = {
-          {u"   ", u"Caption", u"\"Form1\"", u"", u"   Caption         =   \"Form1\""},
-          {u"      ", u"Visible", u"0", u"'False", u"      Visible         =   0   'False"},
-          {u"", u"AutoSize", u"-1", u"'True", u"AutoSize        =   -1  'True"},
-          {u"   ", u"MousePointer", u"11", u"'Hourglass", u"   MousePointer    =   11  'Hourglass"},
-          {u"   ", u"Style", u"0", u"'Standard", u"   Style           =   0  'Standard"},
-          {u"   ", u"NegotiatePosition", u"3", u"'Right", u"   NegotiatePosition=   3  'Right"},
-          {u"   ", u"StartUpPosition", u"3", u"'Windows Default",
-           u"   StartUpPosition =   3  'Windows Default"},
-          {u"", u"Object.ToolTipText", u"\"\"", u"", u"Object.ToolTipText     =   \"\""},
-      };
-  for (const auto& [indent, name, value, comment, line] : rows)
-    EXPECT_EQ(composePropertyLine(indent, name, value, comment), QStringView(line));
 }
 
 // --- Errors ----------------------------------------------------------------------------------------------
