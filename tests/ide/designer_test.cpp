@@ -24,9 +24,11 @@ using test::settle;
 
 class DesignerTest : public test::IdeTest {
  protected:
+  /// The example form whose designer is active in the test.
+  virtual QString formName() const { return u"frmPrincipal"_qs; }
   void SetUp() override {
     IdeTest::SetUp();
-    m_form = component(u"Loja"_qs, u"frmPrincipal"_qs);
+    m_form = component(u"Loja"_qs, formName());
     ASSERT_TRUE(m_form);
     m_ide.vbe->activateWindow(m_form->designerWindow());
     settle();
@@ -43,6 +45,12 @@ class DesignerTest : public test::IdeTest {
   }
   std::shared_ptr<host::ControlImpl> control(const QString& name) const {
     return m_designer->form()->findControl(name);
+  }
+  /// Checks the values the properties window shows, given as "Name=value|Name=value".
+  void expectShown(const QString& rows) {
+    for (const QString& row : rows.split(u'|'))
+      EXPECT_EQ(m_window->properties().shownValue(row.section(u'=', 0, 0)), row.section(u'=', 1))
+          << row.toStdString();
   }
 
   std::shared_ptr<host::ComponentImpl> m_form;
@@ -68,18 +76,14 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
   m_designer->selectControl(nullptr);
   settle();
   PropertiesView& grid = m_window->properties();
-  EXPECT_EQ(grid.shownValue(u"StartUpPosition"_qs), u"2 - CenterScreen"_qs);
-  EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"Button Face"_qs);
+  expectShown(u"StartUpPosition=2 - CenterScreen|BackColor=Button Face"_qs);
   ASSERT_TRUE(grid.applyEdit(u"BackColor"_qs, u"&H00C0FFFF&"_qs));
   EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"&H00C0FFFF&"_qs);
   ASSERT_TRUE(grid.applyEdit(u"BackColor"_qs, u"window background"_qs));
   EXPECT_EQ(grid.shownValue(u"BackColor"_qs), u"Window Background"_qs);
   // The form's place and size are its window's: the client area (165, 735; 7800 by 5430) with the sizable
   // frame of 4 pixels, the title bar and the menu bar of 19 around it. The client area's rows are the file's.
-  const std::pair<const char*, const char*> window[] = {
-      {"Left", "105"}, {"Top", "105"}, {"Width", "7920"}, {"Height", "6120"}, {"ClientWidth", ""}};
-  for (const auto& [property, shown] : window)
-    EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown)) << property;
+  expectShown(u"Left=105|Top=105|Width=7920|Height=6120|ClientWidth="_qs);
   ASSERT_TRUE(grid.applyEdit(u"Width"_qs, u"8000"_qs));
   ASSERT_TRUE(grid.applyEdit(u"Top"_qs, u"0"_qs));
   auto form = std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root());
@@ -89,9 +93,7 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
   m_ide.ui->queueAnswer(ide::mb::OK);
   EXPECT_FALSE(grid.applyEdit(u"Height"_qs, u"alto"_qs));
   ASSERT_TRUE(grid.applyEdit(u"Caption"_qs, u"Loja"_qs));
-  EXPECT_EQ(
-      std::static_pointer_cast<host::ControlImpl>(m_form->form()->Root())->property(u"Caption"_qs).toString(),
-      u"Loja"_qs);
+  EXPECT_EQ(form->property(u"Caption"_qs).toString(), u"Loja"_qs);
   ASSERT_TRUE(grid.applyEdit(u"StartUpPosition"_qs, u"CenterOwner"_qs));
   EXPECT_EQ(grid.shownValue(u"StartUpPosition"_qs), u"1 - CenterOwner"_qs);
   m_ide.ui->queueAnswer(ide::mb::OK);
@@ -99,23 +101,17 @@ TEST_F(DesignerTest, TheActiveWindowDrawsTheControlsAtTheirPlacesAndTheGridShows
 
   // A user control lists every property of its class, at its default where the file has none.
   grid.showComponent(component(u"Loja"_qs, u"ctlPainel"_qs));
-  const std::pair<const char*, const char*> userControl[] = {
-      {"BackColor", "&H00F4ECE2&"}, {"BorderStyle", "0 - None"}, {"ScaleMode", "1 - Twip"},
-      {"ControlContainer", "True"}, {"Alignable", "False"},      {"ForeColor", "Button Text"},
-      {"DrawMode", "13 - Copy Pen"}};
-  for (const auto& [property, shown] : userControl)
-    EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown)) << property;
+  expectShown(
+      u"BackColor=&H00F4ECE2&|BorderStyle=0 - None|ScaleMode=1 - Twip|ControlContainer=True|"
+      u"Alignable=False|ForeColor=Button Text|DrawMode=13 - Copy Pen"_qs);
 
   // A new form and a new MDI form alike: the client area (60, 450; 4680 by 3090) in a sizable frame with a
   // title bar and no menu bar.
   for (const ide::ComponentType type : {ide::ComponentType::VBForm, ide::ComponentType::VBMDIForm}) {
+    SCOPED_TRACE(int(type));
     grid.showComponent(
         std::static_pointer_cast<host::ComponentImpl>(m_ide.vbe->project(u"Loja"_qs)->Add(type)));
-    const std::pair<const char*, const char*> placed[] = {
-        {"Left", "0"}, {"Top", "105"}, {"Width", "4800"}, {"Height", "3495"}};
-    for (const auto& [property, shown] : placed)
-      EXPECT_EQ(grid.shownValue(QString::fromLatin1(property)), QString::fromLatin1(shown))
-          << property << " of type " << int(type);
+    expectShown(u"Left=0|Top=105|Width=4800|Height=3495"_qs);
   }
 }
 
@@ -194,21 +190,9 @@ TEST_F(DesignerTest, DraggingMovesTheControlOnTheGridAndDeleteRemovesIt) {
 
 /// frmSobre: a Fixed Dialog with a user control holding controls, an AutoSize label aligned right, values
 /// of its binary file, and a label with a font of its own.
-class SobreTest : public test::IdeTest {
+class SobreTest : public DesignerTest {
  protected:
-  void SetUp() override {
-    IdeTest::SetUp();
-    auto form = component(u"Loja"_qs, u"frmSobre"_qs);
-    ASSERT_TRUE(form);
-    m_ide.vbe->activateWindow(form->designerWindow());
-    settle();
-    m_designer = m_window->windows().activeDesigner();
-    ASSERT_NE(m_designer, nullptr);
-  }
-  std::shared_ptr<host::ControlImpl> control(const QString& name) const {
-    return m_designer->form()->findControl(name);
-  }
-  DesignerWindow* m_designer = nullptr;
+  QString formName() const override { return u"frmSobre"_qs; }
 };
 
 TEST_F(SobreTest, AUserControlShowsWhatItsOwnDesignerHoldsAsItRuns) {
@@ -301,20 +285,19 @@ TEST_F(SobreTest, FontsAutoSizeLabelsAndBinaryValuesInThePropertiesWindow) {
   EXPECT_GE(version.width(), text);
   EXPECT_LE(version.width(), text + 2);
   // The properties window names binary values by their kind.
-  PropertiesView& properties = m_window->properties();
   m_designer->selectControl(nullptr);
   settle();
-  EXPECT_EQ(properties.shownValue(u"Icon"_qs), u"(Icon)"_qs);
-  EXPECT_EQ(properties.shownValue(u"Picture"_qs), u"(None)"_qs);
-  m_designer->selectControl(control(u"imgLogo"_qs));
-  settle();
-  EXPECT_EQ(properties.shownValue(u"Picture"_qs), u"(Bitmap)"_qs);
-  m_designer->selectControl(control(u"cboIdioma"_qs));
-  settle();
-  EXPECT_EQ(properties.shownValue(u"List"_qs), u"(List)"_qs);
+  expectShown(u"Icon=(Icon)|Picture=(None)"_qs);
+  for (const auto& [name, row] :
+       {std::pair{u"imgLogo", u"Picture=(Bitmap)"}, {u"cboIdioma", u"List=(List)"}}) {
+    m_designer->selectControl(control(QString::fromUtf16(name)));
+    settle();
+    expectShown(QString::fromUtf16(row));
+  }
   m_designer->selectControl(control(u"txtLicenca"_qs));
   settle();
-  EXPECT_TRUE(properties.shownValue(u"Text"_qs).startsWith(u"Loja - Gestão de Pedidos¶Copyright"_qs));
+  EXPECT_TRUE(
+      m_window->properties().shownValue(u"Text"_qs).startsWith(u"Loja - Gestão de Pedidos¶Copyright"_qs));
 }
 
 TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
