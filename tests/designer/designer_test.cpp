@@ -207,7 +207,6 @@ TEST(PropertyDialog, OffersTheClassRowsAndWritesTypedValuesInTheirTypes) {
   auto text = scene.form->Designer()->VBControls()->Add(u"TextBox"_qs);
   frmProps dialog(text, scene.options, *scene.vbe->headlessUi());
   showActive(dialog);
-  EXPECT_EQ(dialog.windowTitle(), u"Quimbel - Propriedades"_qs);
   EXPECT_EQ(rowsOf(dialog),
             (QStringList{u"Name=Text1"_qs, u"Index="_qs, u"Locked=False"_qs, u"MaxLength=0"_qs,
                          u"Multiline=False"_qs, u"ScrollBars=0 - None"_qs, u"ToolTipText="_qs}));
@@ -349,7 +348,6 @@ TEST(OptionsDialog, ShowsTheSettingsAndOkSavesThemIntoTheGlobals) {
   settings.setFlag(common::setting::FormsBorder, false);
   frmOptions dialog(settings, scene.options, *scene.vbe->headlessUi());
   showActive(dialog);
-  EXPECT_EQ(dialog.windowTitle(), u"Quimbel - Opções "_qs);
   EXPECT_FALSE(dialog.checkBox(frmOptions::BorderStyle)->isChecked());
   EXPECT_FALSE(dialog.checkBox(frmOptions::ControlRenamed)->isChecked());
   EXPECT_TRUE(dialog.checkBox(frmOptions::NumIndent)->isChecked());

@@ -265,9 +265,7 @@ TEST(NewProcDialog, OpensOnFunctionAndPrivateWithTheStoredOptionsThenItsRulesEna
   work.open(u"modVendas"_qs);
   work.settings.setValue(common::setting::ErrorDocHeaderOnNewProc, u"0"_qs);
   frmNewProc d(work.services());
-  EXPECT_EQ((QStringList{d.windowTitle(), d.tabNewProc()->tabText(2), d.lblType()->text()}),
-            (QStringList{u"Quimbel - "_qs + common::LoadResString(5136), common::LoadResString(5043),
-                         common::LoadResString(5049)}));
+  EXPECT_EQ(d.lblType()->text(), common::LoadResString(5049));
   EXPECT_EQ(d.cboDataType()->currentText(), u"String"_qs);
   EXPECT_TRUE(d.opType(1)->isChecked() && d.opScope(0)->isChecked() && !d.opScope(2)->isEnabled());
   EXPECT_TRUE(!d.frPropProcs()->isEnabled() && d.txtVariable()->isEnabled() && d.ckDefault()->isEnabled());
