@@ -47,7 +47,7 @@ void writeSample(const QString& path) {
   root->Commit(0);
 }
 
-TEST(StreamLayout, EachTypeIsWrittenByteForByteAndReadBack) {
+TEST(StreamLayout, EachTypeIsWrittenByteForByteAndReadBackAndDamageOrADateOutOfRangeIsRefused) {
   QTemporaryDir dir;
   auto root = createFile(dir.filePath(u"a.qmi"_qs));
   const struct {
@@ -88,11 +88,8 @@ TEST(StreamLayout, EachTypeIsWrittenByteForByteAndReadBack) {
   EXPECT_EQ(stream->position(), 0);
   stream->SSeek(1);
   EXPECT_EQ(stream->ReadData(vbBoolean), QVariant(true));
-}
 
-TEST(StreamLayout, AStringCountTheStreamCannotHoldIsDamageAndADateOutOfRangeIsRefused) {
-  QTemporaryDir dir;
-  auto root = createFile(dir.filePath(u"a.qmi"_qs));
+  // A string count the stream cannot hold is damage.
   const QByteArray kBad[] = {
       QByteArray("\xFF\xFF\xFF\xFF", 4),                  // negative
       QByteArray("\x05\x00\x00\x00\x61\x00", 6),          // five characters, one there
@@ -100,15 +97,15 @@ TEST(StreamLayout, AStringCountTheStreamCannotHoldIsDamageAndADateOutOfRangeIsRe
       QByteArray("\x02\x00", 2),                          // the count itself cut short
   };
   for (const QByteArray& bytes : kBad) {
-    auto stream = root->CreateStream(u"Bad"_qs, kElementMode);
-    stream->SetSize(0);
-    stream->WriteBuf(bytes);
-    stream->SSeek(0);
-    EXPECT_EQ(failure([&] { stream->ReadData(vbString); }), stg::ReadFault) << bytes.toHex().constData();
-    EXPECT_EQ(stream->position(), 0);
+    auto bad = root->CreateStream(u"Bad"_qs, kElementMode);
+    bad->SetSize(0);
+    bad->WriteBuf(bytes);
+    bad->SSeek(0);
+    EXPECT_EQ(failure([&] { bad->ReadData(vbString); }), stg::ReadFault) << bytes.toHex().constData();
+    EXPECT_EQ(bad->position(), 0);
   }
   // A date outside the years 100 to 9999 is refused.
-  auto stream = root->CreateStream(u"Date"_qs, kElementMode);
+  stream = root->CreateStream(u"Date"_qs, kElementMode);
   for (const double days : {-657434.5, 2958465.99, -657435.0, 2958466.0, 1e300, -1e300, qQNaN(), qInf()}) {
     const bool inRange = days > -657435 && days < 2958466;
     EXPECT_EQ(dateFromAutomation(days).isValid(), inRange) << days;
