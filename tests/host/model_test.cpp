@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -61,21 +60,32 @@ using Components = OpenedGroup;
 // ---------------------------------------------------------------------------------------------------
 // Opening and saving
 
-TEST(RoundTrip, TheExampleGroupIsWrittenBackByteForByteAndAModuleFileOpensAlone) {
+TEST(RoundTrip, TheExampleAndAGeneratedGroupAreWrittenBackByteForByteAndAModuleFileOpensAlone) {
   ExampleCopy copy;
-  const auto before = copy.snapshot();
-  auto vbe = VbeImpl::create();
-  const auto projects = vbe->open(copy.groupFile());
-  ASSERT_EQ(projects.size(), 2u);
-  for (const auto& project : projects) {
-    for (const auto& component : project->components()) {
-      if (!component->hasCode()) continue;
-      EXPECT_FALSE(component->IsDirty()) << component->Name().toStdString();
-      component->save(true);  // written even though unchanged
+  QTemporaryDir dir;
+  const auto generated =
+      gen::generateProjects(dir.path(), {.codeLines = 60'000, .components = 40, .projects = 2, .seed = 7});
+  qint64 lines = 0;
+  for (const QString& group : {copy.groupFile(), generated.groupFile}) {
+    SCOPED_TRACE(group.toStdString());
+    const QString folder = QFileInfo(group).path();
+    const auto before = test::snapshot(folder);
+    auto vbe = VbeImpl::create();
+    const auto projects = vbe->open(group);
+    ASSERT_EQ(projects.size(), 2u);
+    lines = 0;
+    for (const auto& project : projects) {
+      for (const auto& component : project->components()) {
+        if (!component->hasCode()) continue;
+        EXPECT_FALSE(component->IsDirty()) << component->Name().toStdString();
+        lines += component->codeModule()->CountOfLines();
+        component->save(true);  // written even though unchanged
+      }
+      project->SaveAs(project->FileName());
     }
-    project->SaveAs(project->FileName());
+    EXPECT_EQ(test::snapshot(folder), before);
   }
-  EXPECT_EQ(copy.snapshot(), before);
+  EXPECT_EQ(lines, generated.codeLines) << "the generated group, read last, has all its lines";
   // A module file opens alone and saves in place.
   const QString path = copy.path(u"Loja/modPrincipal.bas"_qs);
   const QByteArray original = readBytes(path);
@@ -117,30 +127,6 @@ TEST_F(SavedEdits, AnEditChangesOnlyTheEditedLines) {
   expected.insert(headerLines, u"' cabeçalho novo"_qs);
   EXPECT_EQ(splitCrLf(after.value(u"Loja/clsClientes.cls"_qs)), expected);
   EXPECT_FALSE(clientes->IsDirty());
-}
-
-TEST(RoundTrip, GeneratedProjectsSurviveLoadAndSave) {
-  QTemporaryDir dir;
-  const auto generated =
-      gen::generateProjects(dir.path(), {.codeLines = 60'000, .components = 40, .projects = 2, .seed = 7});
-  QMap<QString, QByteArray> before;
-  QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString file = it.next();
-    before.insert(file, readBytes(file));
-  }
-  auto vbe = VbeImpl::create();
-  vbe->open(generated.groupFile);
-  qint64 lines = 0;
-  for (const auto& project : vbe->projects())
-    for (const auto& component : project->components()) {
-      if (!component->hasCode()) continue;
-      lines += component->codeModule()->CountOfLines();
-      component->save(true);
-    }
-  EXPECT_EQ(lines, generated.codeLines);
-  for (auto file = before.cbegin(); file != before.cend(); ++file)
-    EXPECT_EQ(readBytes(file.key()), file.value()) << file.key().toStdString();
 }
 
 // Tools that walk one module after the other read each module's code when first used and free it after.
@@ -238,20 +224,19 @@ TEST(BadInput, FailuresNameTheFileAndLineAndAddNothing) {
               ide::err::FileNotFound);
     EXPECT_TRUE(description.contains(u"Nada.vbp"_qs));
 
-    // A form whose description lacks its End.
-    const QString form = copy.path(u"Utilitarios/Quebrado.frm"_qs);
-    writeBytes(form, "VERSION 5.00\r\nBegin VB.Form Quebrado \r\n   Caption = \"x\"\r\n");
-    EXPECT_EQ(errorNumberOf([&] { vbe->open(form); }, &description), 321);
-    EXPECT_TRUE(description.contains(u"Quebrado.frm, line"_qs)) << description.toStdString();
-
-    // A line over the IDE's limit, and a file that is not text.
-    const QString longLine = copy.path(u"Longa.bas"_qs);
-    writeBytes(longLine, "Attribute VB_Name = \"Longa\"\r\n' ok\r\n" + QByteArray(1024, 'x') + "\r\n");
-    EXPECT_EQ(errorNumberOf([&] { vbe->open(longLine); }, &description), 321);
-    EXPECT_TRUE(description.contains(u"Longa.bas, line 3"_qs)) << description.toStdString();
-    const QString binary = copy.path(u"Binario.bas"_qs);
-    writeBytes(binary, QByteArray("Attribute VB_Name = \"B\"\r\n\0\1\2", 28));
-    EXPECT_EQ(errorNumberOf([&] { vbe->open(binary); }, &description), 321);
+    // A form whose description lacks its End, a line over the IDE's limit, and a file that is not text.
+    const std::tuple<QString, QByteArray, QString> bad[] = {
+        {u"Utilitarios/Quebrado.frm"_qs, "VERSION 5.00\r\nBegin VB.Form Quebrado \r\n   Caption = \"x\"\r\n",
+         u"Quebrado.frm, line"_qs},
+        {u"Longa.bas"_qs, "Attribute VB_Name = \"Longa\"\r\n' ok\r\n" + QByteArray(1024, 'x') + "\r\n",
+         u"Longa.bas, line 3"_qs},
+        {u"Binario.bas"_qs, QByteArray("Attribute VB_Name = \"B\"\r\n\0\1\2", 28),
+         u"Binario.bas, line 2"_qs}};
+    for (const auto& [file, bytes, where] : bad) {
+      writeBytes(copy.path(file), bytes);
+      EXPECT_EQ(errorNumberOf([&] { vbe->open(copy.path(file)); }, &description), 321);
+      EXPECT_TRUE(description.contains(where)) << description.toStdString();
+    }
 
     EXPECT_EQ(vbe->VBProjects()->Count(), 0);
   }
