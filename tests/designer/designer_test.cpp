@@ -114,16 +114,14 @@ TEST(ControlAdded, ControlArraysGetIndexedProceduresOnceAndCancelChoosesNothing)
   scene.actions.ControlAdded(first);
   EXPECT_EQ(
       scene.code(),
-      (QStringList{u"Private Sub txtItem_KeyDown(Index As Integer, KeyCode As Integer, Shift As Integer)"_qs,
-                   u"   If (KeyCode = vbKeyReturn) Then"_qs, u"       KeyCode = 0"_qs,
-                   u"       SendKeys \"{Tab}\", False"_qs, u"   End If"_qs, u"End Sub"_qs,
-                   u"Private Sub txtItem_GotFocus(Index as Integer)"_qs, u"   On Error Resume Next"_qs,
-                   u"   txtItem(Index).BackColor = &HC0FFFF&"_qs, u"   txtItem(Index).SelStart = 0"_qs,
-                   u"   txtItem(Index).SelLength = Len(txtItem(Index).Text)"_qs, u"End Sub"_qs,
-                   u"Private Sub txtItem_LostFocus(Index As Integer)"_qs,
-                   u"   txtItem(Index).BackColor = &H80000005&"_qs, u"End Sub"_qs,
-                   u"Private Sub txtItem_KeyPress(Index As Integer, KeyAscii As Integer)"_qs,
-                   u"   KeyAscii = Asc(UCase(Chr(KeyAscii)))"_qs, u"End Sub"_qs}));
+      u"Private Sub txtItem_KeyDown(Index As Integer, KeyCode As Integer, Shift As Integer)|"
+      u"   If (KeyCode = vbKeyReturn) Then|       KeyCode = 0|       SendKeys \"{Tab}\", False|   End If|"
+      u"End Sub|Private Sub txtItem_GotFocus(Index as Integer)|   On Error Resume Next|"
+      u"   txtItem(Index).BackColor = &HC0FFFF&|   txtItem(Index).SelStart = 0|"
+      u"   txtItem(Index).SelLength = Len(txtItem(Index).Text)|End Sub|"
+      u"Private Sub txtItem_LostFocus(Index As Integer)|   txtItem(Index).BackColor = &H80000005&|End Sub|"
+      u"Private Sub txtItem_KeyPress(Index As Integer, KeyAscii As Integer)|"
+      u"   KeyAscii = Asc(UCase(Chr(KeyAscii)))|End Sub"_qs.split(u'|'));
 
   // The second element of the array finds every procedure there already.
   const QStringList before = scene.code();
