@@ -265,23 +265,6 @@ TEST(MessyProjects, EntriesKeepTheirSpellingAndMissingFilesTheirLines) {
   EXPECT_EQ(readBytes(file), expected);
 }
 
-TEST(Saving, AWriteThatCannotBeDoneSaysWhatFailedAndKeepsTheChanges) {
-  ExampleCopy copy;
-  auto vbe = VbeImpl::create();
-  auto project = vbe->openProject(copy.path(u"Utilitarios/Utilitarios.vbp"_qs));
-  auto component = project->component(u"modApi"_qs);
-  component->codeModule()->InsertLines(1, u"' x"_qs);
-  // A directory where the file should be: no write can replace it, not even root's.
-  const QString path = copy.path(u"Utilitarios/modApi.bas"_qs);
-  QFile::remove(path);
-  ASSERT_TRUE(QDir().mkpath(path + u"/in-the-way"_qs));
-  QString description;
-  EXPECT_EQ(errorNumberOf([&] { vbe->saveAll(); }, &description), ide::err::PathFileAccessError);
-  EXPECT_TRUE(description.contains(u"modApi.bas"_qs)) << description.toStdString();
-  EXPECT_TRUE(QFileInfo(path + u"/in-the-way"_qs).isDir());
-  EXPECT_TRUE(component->IsDirty());
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Projects, components and their events
 
@@ -290,10 +273,13 @@ struct EventLog {
   std::vector<ide::Connection> connections;
 
   void attach(const std::shared_ptr<VbeImpl>& vbe) {
+    // A handler that notes `what` and the name of the project or component it hears of.
+    const auto noting = [this](const char* what) {
+      return [this, what](const auto& item) { entries << QLatin1StringView(what) + item->Name(); };
+    };
     auto events = vbe->Events();
     auto projects = events->VBProjectsEvents();
-    connections.push_back(projects->ItemAdded.connect(
-        [this](const ide::Ref<ide::VBProject>& p) { entries << "project added " + p->Name(); }));
+    connections.push_back(projects->ItemAdded.connect(noting("project added ")));
     connections.push_back(projects->ItemRemoved.connect([this](const ide::Ref<ide::VBProject>& p) {
       entries << "project removed " + p->Name() + " with " + QString::number(p->VBComponents()->Count());
     }));
@@ -301,11 +287,9 @@ struct EventLog {
         projects->ItemRenamed.connect([this](const ide::Ref<ide::VBProject>& p, const QString& old) {
           entries << "project renamed " + old + " " + p->Name();
         }));
-    connections.push_back(projects->ItemActivated.connect(
-        [this](const ide::Ref<ide::VBProject>& p) { entries << "project activated " + p->Name(); }));
+    connections.push_back(projects->ItemActivated.connect(noting("project activated ")));
     auto components = events->VBComponentsEvents(nullptr);
-    connections.push_back(components->ItemAdded.connect(
-        [this](const ide::Ref<ide::VBComponent>& c) { entries << "added " + c->Name(); }));
+    connections.push_back(components->ItemAdded.connect(noting("added ")));
     connections.push_back(components->ItemRemoved.connect([this](const ide::Ref<ide::VBComponent>& c) {
       // Still in its project while the event runs.
       entries << "removed " + c->Name() + (c->Collection()->Item(c->Name()) == c ? " (present)" : "");
@@ -314,10 +298,8 @@ struct EventLog {
         components->ItemRenamed.connect([this](const ide::Ref<ide::VBComponent>& c, const QString& old) {
           entries << "renamed " + old + " " + c->Name();
         }));
-    connections.push_back(components->ItemSelected.connect(
-        [this](const ide::Ref<ide::VBComponent>& c) { entries << "selected " + c->Name(); }));
-    connections.push_back(components->ItemActivated.connect(
-        [this](const ide::Ref<ide::VBComponent>& c) { entries << "activated " + c->Name(); }));
+    connections.push_back(components->ItemSelected.connect(noting("selected ")));
+    connections.push_back(components->ItemActivated.connect(noting("activated ")));
     connections.push_back(events->FileControlEvents(nullptr)->AfterChangeFileName.connect(
         [this](const ide::Ref<ide::VBProject>&, ide::FileType type, const QString& newName,
                const QString& oldName) {
@@ -624,7 +606,7 @@ TEST_F(Designers, SelectionChangesAreAnnouncedAndControlsAreAsTheFormDescribesTh
   EXPECT_EQ(txtNome->Properties()->Item(u"Index"_qs)->Value(), QVariant::fromValue(qint16(-1)));
 }
 
-TEST(Events, FilesWrittenAddedAndRemovedAreAnnounced) {
+TEST(Events, FilesWrittenAddedAndRemovedAreAnnouncedAndAWriteThatCannotBeDoneSaysWhatFailed) {
   ExampleCopy copy;
   auto vbe = VbeImpl::create();
   auto project = vbe->openProject(copy.path(u"Utilitarios/Utilitarios.vbp"_qs));
@@ -651,6 +633,18 @@ TEST(Events, FilesWrittenAddedAndRemovedAreAnnounced) {
   events.clear();
   vbe->saveAll();  // the project file changed (a component came and went)
   EXPECT_EQ(events, QStringList{u"write 3 Utilitarios.vbp 0"_qs});
+
+  // A directory where the file should be: no write can replace it, not even root's. The change stays.
+  auto component = project->component(u"modApi"_qs);
+  component->codeModule()->InsertLines(1, u"' y"_qs);
+  const QString path = copy.path(u"Utilitarios/modApi.bas"_qs);
+  QFile::remove(path);
+  ASSERT_TRUE(QDir().mkpath(path + u"/in-the-way"_qs));
+  QString description;
+  EXPECT_EQ(errorNumberOf([&] { vbe->saveAll(); }, &description), ide::err::PathFileAccessError);
+  EXPECT_TRUE(description.contains(u"modApi.bas"_qs)) << description.toStdString();
+  EXPECT_TRUE(QFileInfo(path + u"/in-the-way"_qs).isDir());
+  EXPECT_TRUE(component->IsDirty());
 }
 
 // ---------------------------------------------------------------------------------------------------
