@@ -512,7 +512,7 @@ TEST(FormDescriptionCreateTest, NewLinesAreWrittenAsTheIdeWritesThem) {
 
 TEST(FormDescriptionErrorTest, MalformedDescriptionsNameTheFileAndTheLine) {
   // Each text follows a VERSION line.
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<QByteArray, const char*> cases[] = {
       {"Begin VB.Form Form1 \n   Caption = \"x\"\n",
        "Form1.frm, line 2: Begin VB.Form Form1 has no matching End"},
       {"Begin VB.Form Form1 \n   Begin VB.Frame Frame1 \n   End\n   Begin VB.Label L \nEnd\n",
@@ -536,27 +536,18 @@ TEST(FormDescriptionErrorTest, MalformedDescriptionsNameTheFileAndTheLine) {
        "Form1.frm, line 4: Begin inside a BeginProperty group"},
       {"Attribute VB_Name = \"Form1\"\n", "Form1.frm, line 2: a form description must start with Begin"},
       {"", "Form1.frm, line 2: a form description must start with Begin"},
+      // Nesting deeper than the reader allows, refused rather than risking the stack.
+      {QByteArray("Begin VB.Frame F \n").repeated(500) + QByteArray("End\n").repeated(500),
+       "Form1.frm, line 203: controls nested too deeply"},
   };
   for (const auto& [text, description] : cases) {
     const std::vector<SourceLine> lines =
-        readSourceLines(windowsFile("VERSION 5.00\n") + windowsFile(text), u"Form1.frm"_qs);
+        readSourceLines(windowsFile("VERSION 5.00\n") + windowsFile(text.constData()), u"Form1.frm"_qs);
     std::size_t position = 1;  // after the VERSION line
     const ide::Error error = expectError([&] { FormDescription::parse(lines, position, u"Form1.frm"_qs); });
     EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
     EXPECT_EQ(error.description(), QString::fromUtf8(description));
   }
-}
-
-TEST(FormDescriptionNestingTest, RefusesAbsurdNestingInsteadOfOverflowing) {
-  std::vector<SourceLine> lines;
-  for (int i = 0; i < 500; ++i)
-    lines.push_back({u"Begin VB.Frame F%1"_qs.arg(i), LineEnd::CRLF});
-  for (int i = 0; i < 500; ++i)
-    lines.push_back({u"End"_qs, LineEnd::CRLF});
-  std::size_t position = 0;
-  const ide::Error error = expectError([&] { FormDescription::parse(lines, position, u"deep.frm"_qs); });
-  EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-  EXPECT_EQ(error.description(), u"deep.frm, line 202: controls nested too deeply");
 }
 
 }  // namespace
