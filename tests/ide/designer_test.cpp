@@ -301,14 +301,9 @@ TEST_F(SobreTest, FontsAutoSizeLabelsAndBinaryValuesInThePropertiesWindow) {
 }
 
 TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
-  struct Case {
-    int borderStyle;
-    bool controlBox, minButton, maxButton;
-    const char* caption;
-    int titleHeight;
-    bool icon, close, minMax;
-  };
-  const Case cases[] = {
+  // BorderStyle, ControlBox, MinButton, MaxButton and Caption; then the title bar's height, whether it shows
+  // the icon, the close button and the minimize and maximize buttons.
+  const std::tuple<int, bool, bool, bool, const char*, int, bool, bool, bool> cases[] = {
       {2, true, true, true, "Sobre", 19, true, true, true},
       {1, true, false, true, "Sobre", 19, true, true, true},
       {3, true, false, false, "Sobre", 19, false, true, false},
@@ -321,19 +316,18 @@ TEST_F(SobreTest, TheFrameFollowsBorderStyleControlBoxMinButtonAndMaxButton) {
       {0, true, true, true, "Sobre", 0, false, false, false},
   };
   auto root = std::static_pointer_cast<host::ControlImpl>(m_designer->form()->Root());
-  for (const Case& c : cases) {
-    root->setProperty(u"Caption"_qs, QString::fromLatin1(c.caption));
-    root->setProperty(u"BorderStyle"_qs, c.borderStyle);
-    root->setProperty(u"ControlBox"_qs, c.controlBox);
-    root->setProperty(u"MinButton"_qs, c.minButton);
-    root->setProperty(u"MaxButton"_qs, c.maxButton);
+  for (const auto& [style, controlBox, minButton, maxButton, caption, height, icon, close, minMax] : cases) {
+    root->setProperty(u"Caption"_qs, QString::fromLatin1(caption));
+    root->setProperty(u"BorderStyle"_qs, style);
+    root->setProperty(u"ControlBox"_qs, controlBox);
+    root->setProperty(u"MinButton"_qs, minButton);
+    root->setProperty(u"MaxButton"_qs, maxButton);
     const FormFrame frame = m_designer->canvas()->geometry().frame();
-    SCOPED_TRACE(c.borderStyle);
-    EXPECT_EQ(frame.titleHeight, c.titleHeight);
-    EXPECT_EQ(frame.icon, c.icon);
-    EXPECT_EQ(frame.closeButton, c.close);
-    EXPECT_EQ(frame.minMaxButtons, c.minMax);
-    EXPECT_EQ(frame.minEnabled, c.minButton);
+    EXPECT_EQ(
+        std::tuple(frame.titleHeight, frame.icon, frame.closeButton, frame.minMaxButtons, frame.minEnabled),
+        std::tuple(height, icon, close, minMax, minButton))
+        << "BorderStyle " << style << ", ControlBox " << controlBox << ", MinButton " << minButton
+        << ", MaxButton " << maxButton << ", Caption \"" << caption << '"';
   }
 }
 
