@@ -271,16 +271,10 @@ End
 
 // One property set on a freshly read form: only its line changes (or one is inserted), in the IDE's layout.
 TEST_F(FormDescriptionTest, SettingAPropertyRewritesOnlyItsLine) {
-  struct Case {
-    const char* node;  // null: the form
-    int index;
-    const char* property;
-    const char* value;
-    const char* comment;
-    const char* from;  // null: nothing changes
-    const char* to;
-  };
-  const std::vector<Case> cases = {
+  // The control (null: the form) and its index, the property, value and comment; the text that changes (null:
+  // none) and what it becomes.
+  using Text = const char*;
+  const std::tuple<Text, int, Text, Text, Text, Text, Text> cases[] = {
       {"txtCampo", 1, "MaxLength", "80", "", "         MaxLength       =   60\n",
        "         MaxLength       =   80\n"},
       {nullptr, -1, "StartUpPosition", "1", "'CenterOwner", nullptr, nullptr},
@@ -312,15 +306,13 @@ TEST_F(FormDescriptionTest, SettingAPropertyRewritesOnlyItsLine) {
        "   StartUpPosition =   1  'CenterOwner\n   Begin VB.Frame",
        "   StartUpPosition =   1  'CenterOwner\n   WindowState     =   2  'Maximized\n   Begin VB.Frame"},
   };
-  for (const Case& sample : cases) {
-    SCOPED_TRACE(sample.property);
+  for (const auto& [control, index, property, value, comment, from, to] : cases) {
+    SCOPED_TRACE(property);
     read();
-    FormNode& target = sample.node ? node(sample.node, sample.index) : m_form->root();
-    target.setProperty(QString::fromUtf8(sample.property), QString::fromUtf8(sample.value),
-                       QString::fromUtf8(sample.comment));
-    EXPECT_EQ(asText(writtenFile()),
-              asText(sample.from ? replacedOnce(m_bytes, sample.from, sample.to) : m_bytes));
-    EXPECT_EQ(target.property(QString::fromUtf8(sample.property)), QString::fromUtf8(sample.value));
+    FormNode& target = control ? node(control, index) : m_form->root();
+    target.setProperty(QString::fromUtf8(property), QString::fromUtf8(value), QString::fromUtf8(comment));
+    EXPECT_EQ(asText(writtenFile()), asText(from ? replacedOnce(m_bytes, from, to) : m_bytes));
+    EXPECT_EQ(target.property(QString::fromUtf8(property)), QString::fromUtf8(value));
   }
   EXPECT_EQ(m_form->root().propertyNames().last(), u"WindowState");
 }

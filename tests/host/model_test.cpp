@@ -183,32 +183,28 @@ TEST(RoundTrip, TwoIdesReadTheSameFileInTheirOwnEncodings) {
   const QString path = dir.filePath(u"Precos.bas"_qs);
   const QByteArray header = "Attribute VB_Name = \"Precos\"\r\n";
   writeBytes(path, header + "Const Nome = \"pre\xC3\xA7o\"\r\n");
-  struct Case {
-    SourceEncoding encoding;
-    bool onDemand;
-    QString read;
-    bool looksLikeUtf8;
-    QByteArray written;
-  };
-  const Case cases[] = {
+  // Each IDE's encoding and whether it reads on demand; the line it reads, whether the file looks like UTF-8
+  // to it, and the bytes it writes for the letter.
+  const std::tuple<SourceEncoding, bool, QString, bool, QByteArray> cases[] = {
       {SourceEncoding::Ansi, false, u"Const Nome = \"pre\u00C3\u00A7o\""_qs, true, "\xE7"},
       {SourceEncoding::Utf8, true, u"Const Nome = \"pre\u00E7o\""_qs, false, "\xC3\xA7"},
   };
   std::vector<std::shared_ptr<VbeImpl>> ides;
-  for (const Case& c : cases) {
+  for (const auto& [encoding, onDemand, read, looksLikeUtf8, written] : cases) {
     ides.push_back(VbeImpl::create());
-    ides.back()->setSourceEncoding(c.encoding);
-    ides.back()->setReadsCodeOnDemand(c.onDemand);
+    ides.back()->setSourceEncoding(encoding);
+    ides.back()->setReadsCodeOnDemand(onDemand);
     ides.back()->open(path);
   }
   for (size_t i = 0; i < ides.size(); ++i) {
     SCOPED_TRACE(i);
+    const auto& [encoding, onDemand, read, looksLikeUtf8, written] = cases[i];
     const auto component = ides[i]->projects().front()->components().front();
-    EXPECT_EQ(component->looksLikeUtf8(), cases[i].looksLikeUtf8);
+    EXPECT_EQ(component->looksLikeUtf8(), looksLikeUtf8);
     const auto module = component->codeModule();
-    EXPECT_EQ(module->Lines(1, 1), cases[i].read);
+    EXPECT_EQ(module->Lines(1, 1), read);
     module->ReplaceLine(1, u"Const Nome = \"\u00E7\""_qs);
-    EXPECT_EQ(component->fileContents(), header + "Const Nome = \"" + cases[i].written + "\"\r\n");
+    EXPECT_EQ(component->fileContents(), header + "Const Nome = \"" + written + "\"\r\n");
   }
 }
 
