@@ -31,14 +31,15 @@ long failure(const std::function<void()>& action, QString* description = nullptr
   return host::test::errorNumberOf(action, description);
 }
 
-std::shared_ptr<Storage> createFile(const QString& path) {
+/// The file opened for writing, made first when it is not there.
+std::shared_ptr<Storage> openOrCreate(const QString& path) {
   bool isNew = true;
   return OpenOrCreateDocFile(path, isNew, true, false);
 }
 
 /// A file with two task records, committed.
 void writeSample(const QString& path) {
-  auto root = createFile(path);
+  auto root = openOrCreate(path);
   auto tasks = root->CreateStorage(u"TaskList"_qs, kElementMode);
   for (int id : {1, 2})
     tasks->CreateStream(u"Task%1"_qs.arg(id), kElementMode)
@@ -49,12 +50,8 @@ void writeSample(const QString& path) {
 
 TEST(StreamLayout, EachTypeIsWrittenByteForByteAndReadBackAndDamageOrADateOutOfRangeIsRefused) {
   QTemporaryDir dir;
-  auto root = createFile(dir.filePath(u"a.qmi"_qs));
-  const struct {
-    QVariant value;
-    qint32 code;
-    QByteArray bytes;
-  } kCases[] = {
+  auto root = openOrCreate(dir.filePath(u"a.qmi"_qs));
+  const std::tuple<QVariant, qint32, QByteArray> kCases[] = {
       {QVariant::fromValue(qint16(-2)), vbInteger, "\xFE\xFF"},
       {QVariant::fromValue(qint32(0x01020304)), vbLong, "\x04\x03\x02\x01"},
       {QVariant::fromValue(1.0f), vbSingle, QByteArray("\x00\x00\x80\x3F", 4)},
@@ -70,13 +67,13 @@ TEST(StreamLayout, EachTypeIsWrittenByteForByteAndReadBackAndDamageOrADateOutOfR
       {QVariant::fromValue(true), vbBoolean, "\xFF\xFF"},
       {QVariant::fromValue(false), vbBoolean, QByteArray(2, '\0')},
   };
-  for (const auto& c : kCases) {
+  for (const auto& [value, code, bytes] : kCases) {
     auto stream = root->CreateStream(u"Value"_qs, kElementMode);
     stream->SetSize(0);
-    EXPECT_GT(stream->WriteData(c.value), 0) << c.value.typeName();
-    EXPECT_EQ(stream->StreamInterface().element->data.toHex(' '), c.bytes.toHex(' ')) << c.value.typeName();
+    EXPECT_GT(stream->WriteData(value), 0) << value.typeName();
+    EXPECT_EQ(stream->StreamInterface().element->data.toHex(' '), bytes.toHex(' ')) << value.typeName();
     stream->SSeek(0);
-    EXPECT_EQ(stream->ReadData(c.code), c.value);
+    EXPECT_EQ(stream->ReadData(code), value);
   }
   // Bytes are written but not read; types without a layout write nothing; 01 00 is true.
   auto stream = root->CreateStream(u"Other"_qs, kElementMode);
@@ -119,7 +116,7 @@ TEST(StreamLayout, EachTypeIsWrittenByteForByteAndReadBackAndDamageOrADateOutOfR
 
 TEST(Storages, ElementsAreCreatedOpenedListedMovedAndDestroyed) {
   QTemporaryDir dir;
-  auto root = createFile(dir.filePath(u"a.qmi"_qs));
+  auto root = openOrCreate(dir.filePath(u"a.qmi"_qs));
   auto list = root->CreateStorage(u"TaskList"_qs, kElementMode);
   EXPECT_EQ(list->Elements().Count(), 0);
   EXPECT_EQ(list->Parent, root);
@@ -168,8 +165,7 @@ TEST(DocFiles, AnExistingFileIsOpenedAsItIsAndHeldByItsFirstWriter) {
   auto root = OpenOrCreateDocFile(path, isNew, true, false);
   EXPECT_FALSE(isNew);
   QString why;
-  bool secondIsNew = true;
-  auto second = OpenOrCreateDocFile(path, secondIsNew, true, false);
+  auto second = openOrCreate(path);
   EXPECT_EQ(failure([&] { second->Elements(); }, &why), stg::LockViolation);
   EXPECT_TRUE(why.contains(path) && why.contains(u"in use by"_qs)) << why.toStdString();
   // A reader sees the last commit while the writer works.
@@ -259,11 +255,7 @@ TEST(DocFiles, DamagedFilesAreRefusedWithAReasonAndLeftAsTheyAre) {
     return QByteArray(sample).replace(offset, bytes.size(), bytes);
   };
   const qsizetype root = directoryOf(sample);
-  const struct {
-    const char* what;
-    QByteArray bytes;
-    long number;
-  } kCases[] = {
+  const std::tuple<const char*, QByteArray, long> kCases[] = {
       {"storages nested 30,000 deep", nested(30000), stg::DocFileCorrupt},
       {"the root's children cut off", patched(root + 0x4C, QByteArray(4, '\xFF')), stg::DocFileCorrupt},
       {"empty", {}, stg::InvalidHeader},
@@ -277,17 +269,16 @@ TEST(DocFiles, DamagedFilesAreRefusedWithAReasonAndLeftAsTheyAre) {
       {"directory chain in a circle", patched(512 + 4 * 1, QByteArray("\x01\x00\x00\x00", 4)),
        stg::DocFileCorrupt},
   };
-  for (const auto& c : kCases) {
+  for (const auto& [what, bytes, number] : kCases) {
     const QString path = dir.filePath(u"bad.qmi"_qs);
-    writeBytes(path, c.bytes);
+    writeBytes(path, bytes);
     QString why;
-    bool isNew = true;
-    auto root = OpenOrCreateDocFile(path, isNew, true, false);
-    EXPECT_EQ(failure([&] { root->CreateStorage(u"TaskList"_qs, kElementMode); }, &why), c.number)
-        << c.what << ": " << why.toStdString();
-    EXPECT_TRUE(why.contains(path)) << c.what;
+    auto root = openOrCreate(path);
+    EXPECT_EQ(failure([&] { root->CreateStorage(u"TaskList"_qs, kElementMode); }, &why), number)
+        << what << ": " << why.toStdString();
+    EXPECT_TRUE(why.contains(path)) << what;
     root.reset();
-    EXPECT_EQ(readBytes(path), c.bytes) << c.what;
+    EXPECT_EQ(readBytes(path), bytes) << what;
   }
 }
 
