@@ -160,11 +160,7 @@ TEST(NewProcValidation, ChecksInTheirOrderAndSaysWhereTheFocusGoes) {
 
 // Each kind, written into the class with an error-handler template and read back from the saved file.
 TEST(NewProcWriter, EachKindLineForLineAndLoadedBackWithTheIdesExtents) {
-  const struct {
-    NewProcChoices choices;
-    ProcKind kind;
-    const char16_t* lines;
-  } cases[] = {
+  const std::tuple<NewProcChoices, ProcKind, const char16_t*> cases[] = {
       // clang-format off
       {{u"Limpar"_qs, ProcType::Sub, ProcScope::Private, true}, ProcKind::Proc,
        u"Private Static Sub Limpar()||\t' Entre com o código aqui ||End Sub"},
@@ -191,9 +187,9 @@ TEST(NewProcWriter, EachKindLineForLineAndLoadedBackWithTheIdesExtents) {
   Workspace work;
   const auto pane = work.open(u"Clientes"_qs)->CodePane();
   int top = 0;
-  for (const auto& c : cases) {
-    EXPECT_EQ(GenerateProcedure(c.choices, c.kind), QString::fromUtf16(c.lines).replace(u'|', u"\r\n"_qs));
-    top = WriteProcedures(*work.vbe, pane, c.choices, {u"\tResume Next"_qs, {}}, work.insertion);
+  for (const auto& [choices, kind, lines] : cases) {
+    EXPECT_EQ(GenerateProcedure(choices, kind), QString::fromUtf16(lines).replace(u'|', u"\r\n"_qs));
+    top = WriteProcedures(*work.vbe, pane, choices, {u"\tResume Next"_qs, {}}, work.insertion);
   }
   EXPECT_EQ(pane->TopLine(), top);  // the last procedure written
 
@@ -202,14 +198,14 @@ TEST(NewProcWriter, EachKindLineForLineAndLoadedBackWithTheIdesExtents) {
             u"Private mCol As Collection\r\nPrivate m_Cliente As Object\r\n"
             u"Private mNome As String\r\nPrivate m_Pedido As Cliente"_qs);
   int line = 14;  // after the class's own procedures
-  for (const auto& c : cases) {
-    const QString name = c.choices.name;
+  for (const auto& [choices, kind, lines] : cases) {
+    const QString name = choices.name;
     const QString text =
-        QString::fromUtf16(c.lines).replace(u"ErrorHandler:"_qs, u"ErrorHandler:|\tResume Next"_qs);
+        QString::fromUtf16(lines).replace(u"ErrorHandler:"_qs, u"ErrorHandler:|\tResume Next"_qs);
     const int count = int(text.count(u'|')) + 1;
-    EXPECT_EQ(saved->ProcStartLine(name, c.kind), line) << name.toStdString();
-    EXPECT_EQ(saved->ProcBodyLine(name, c.kind), line) << name.toStdString();
-    EXPECT_EQ(saved->ProcCountLines(name, c.kind), count) << name.toStdString();
+    EXPECT_EQ(saved->ProcStartLine(name, kind), line) << name.toStdString();
+    EXPECT_EQ(saved->ProcBodyLine(name, kind), line) << name.toStdString();
+    EXPECT_EQ(saved->ProcCountLines(name, kind), count) << name.toStdString();
     EXPECT_EQ(saved->Lines(line, count), QString(text).replace(u'|', u"\r\n"_qs));
     line += count;
   }
