@@ -241,10 +241,11 @@ TEST(NewProcWriter, RefusesNamesTheModuleUsesAndMakesAFreshDefault) {
 
 const QString kCreated = u"O procedimento foi criado.\nDeseja criar mais algum?"_qs;
 
-// OK, answering the question that follows a procedure written.
-void ok(Workspace& work, frmNewProc& dialog, int answer = ide::mb::No) {
+// OK, answering the question that follows a procedure written; the message boxes it brought.
+QStringList ok(Workspace& work, frmNewProc& dialog, int answer = ide::mb::No) {
   work.vbe->headlessUi()->queueAnswer(answer);
   dialog.cmdOk()->click();
+  return work.prompts();
 }
 
 // Enabled (e/d) and ticked (+/-) of the object box, Let and Set; "r" while the object reminder shows.
@@ -325,8 +326,7 @@ TEST(NewProcDialog, OnTheExamplesFriendFollowsTheReceivingModuleAndNamesInUseAre
     work.open(QString::fromUtf16(module));
     d.txtName()->setText(QString::fromUtf16(name));
     d.txtVariable()->setText(QString::fromUtf16(member));
-    ok(work, d, ide::mb::Yes);
-    EXPECT_EQ(work.prompts(), QStringList{message ? common::LoadResString(message) : kCreated})
+    EXPECT_EQ(ok(work, d, ide::mb::Yes), QStringList{message ? common::LoadResString(message) : kCreated})
         << QString::fromUtf16(name).toStdString();
   }
   for (const QString& module : {u"modConstantes"_qs, u"frmCliente"_qs})
@@ -347,8 +347,7 @@ TEST(NewProcDialog, PublicSubTesteWithBothTemplatesThenYesKeepsTheChoices) {
   d.ckDefault()->setChecked(true);
   d.txtName()->setText(u"Teste"_qs);
   d.tabNewProc()->setCurrentIndex(2);
-  ok(work, d, ide::mb::Yes);
-  EXPECT_EQ(work.prompts(), QStringList{kCreated});
+  EXPECT_EQ(ok(work, d, ide::mb::Yes), QStringList{kCreated});
   const NewProcChoices kept = d.choices();
   EXPECT_TRUE(kept.name.isEmpty() && !kept.isDefault && kept.isStatic && kept.errorHandler && kept.docHeader);
   EXPECT_TRUE(kept.type == ProcType::Sub && kept.scope == ProcScope::Public &&
@@ -400,8 +399,7 @@ TEST(NewProcDialog, RefusedNamesAnObjectPropertyWithGetAndSetAndAVariantOneWithL
   d.cboDataType()->setEditText(u"Object"_qs);
   d.ckPropGet()->setChecked(true);
   d.ckPropSet()->setChecked(true);
-  ok(work, d, ide::mb::Yes);
-  EXPECT_EQ(work.prompts(), QStringList{kCreated});
+  EXPECT_EQ(ok(work, d, ide::mb::Yes), QStringList{kCreated});
   EXPECT_EQ(sales->Lines(5, 1), u"Private m_X As Object"_qs);
   EXPECT_EQ(linesFrom(*sales, 15),
             u"Private Property Get X() As Object||\tSet X = m_X||End Property|"
@@ -416,8 +414,7 @@ TEST(NewProcDialog, RefusedNamesAnObjectPropertyWithGetAndSetAndAVariantOneWithL
   EXPECT_EQ(work.prompts(), QStringList{common::LoadResString(5109)});
   EXPECT_EQ(linesFrom(*sales, 1), written);
   d.ckPropSet()->setChecked(true);
-  ok(work, d);
-  EXPECT_EQ(work.prompts(), QStringList{kCreated});
+  EXPECT_EQ(ok(work, d), QStringList{kCreated});
   EXPECT_EQ(sales->ProcBodyLine(u"V"_qs, ide::ProcKind::Set), sales->CountOfLines() - 4);
   EXPECT_EQ(d.result(), QDialog::Accepted);  // No closes the dialog
 }
@@ -445,8 +442,7 @@ TEST(NewProcDialog, NoPaneRunningProgramAndDatabaseFailuresLeaveTheCode) {
   EXPECT_EQ(common::lastError().number, appdata::kAppDataError);
   EXPECT_EQ(linesFrom(*sales, 1), before);
   // Told once: the next OK writes the procedure with the templates as edited.
-  ok(work, d, ide::mb::Yes);
-  EXPECT_EQ(work.prompts(), QStringList{kCreated});
+  EXPECT_EQ(ok(work, d, ide::mb::Yes), QStringList{kCreated});
   EXPECT_EQ(linesFrom(*sales, sales->CountOfLines() - 2), u"ErrorHandler:|\tResume Next|End Sub"_qs);
 
   // Templates that cannot go in leave the procedure whole: a line past the IDE's limit is refused as the
@@ -462,8 +458,7 @@ TEST(NewProcDialog, NoPaneRunningProgramAndDatabaseFailuresLeaveTheCode) {
     work.lastWindowType = lastWindowType;
     d.txtName()->setText(u"Salvar"_qs + QString::number(lastWindowType + 1));
     d.txtErrCode()->setPlainText(handler);
-    ok(work, d, ide::mb::Yes);
-    EXPECT_EQ(work.prompts(), prompts);
+    EXPECT_EQ(ok(work, d, ide::mb::Yes), prompts);
     EXPECT_EQ(linesFrom(*sales, sales->CountOfLines() - 2), lines);
   }
 }
