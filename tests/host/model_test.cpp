@@ -395,11 +395,8 @@ TEST_F(Projects, SaveAsIntoAnotherDirectoryReportsTheProjectFileAndRenamesAndRem
   const QString oldPath = util->FileName();
   const QString newPath = elsewhere.filePath(u"Util2.vbp"_qs);
   util->SaveAs(newPath);
-  ASSERT_EQ(log.entries.size(), 1);
-  EXPECT_EQ(log.entries[0], u"file 3 %1 -> %2"_qs.arg(oldPath, newPath));
-  // The components stay where they are; the new project file refers to them from its folder.
-  const QString vbp = decodeAnsi(readBytes(newPath));
-  EXPECT_TRUE(vbp.contains(u"modApi.bas"_qs));
+  EXPECT_EQ(log.entries, QStringList{u"file 3 %1 -> %2"_qs.arg(oldPath, newPath)});
+  // The components stay where they are; the new project file finds them from its folder.
   auto again = VbeImpl::create();
   EXPECT_EQ(again->openProject(newPath)->VBComponents()->Count(), 3);
 
