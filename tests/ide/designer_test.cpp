@@ -195,20 +195,7 @@ class SobreTest : public DesignerTest {
   QString formName() const override { return u"frmSobre"_qs; }
 };
 
-TEST_F(SobreTest, AUserControlShowsWhatItsOwnDesignerHoldsAsItRuns) {
-  FormCanvas* canvas = m_designer->canvas();
-  auto painel = component(u"Loja"_qs, u"ctlPainel"_qs)->form();
-  const QImage before = canvas->grab().toImage();
-  // A timer and a hidden button on the user control's own designer are not there while it runs.
-  painel->addControl(u"VB.Timer"_qs, nullptr);
-  auto button = painel->addControl(u"VB.CommandButton"_qs, nullptr);
-  button->setProperty(u"Visible"_qs, false);
-  EXPECT_EQ(canvas->grab().toImage(), before);
-  button->setProperty(u"Visible"_qs, true);
-  EXPECT_NE(canvas->grab().toImage(), before) << "a visible button is drawn in the instance";
-}
-
-TEST_F(SobreTest, ControlsInsideAUserControlAndWordWrapScrollBarsAndFlatBorders) {
+TEST_F(SobreTest, ControlsInsideAUserControlOrOnItsOwnDesignerAndWordWrapScrollBarsAndFlatBorders) {
   FormCanvas* canvas = m_designer->canvas();
   const QPoint origin = canvas->clientOrigin();
   // ctlPainel1 has no Width or Height: _ExtentX 7832, _ExtentY 2752 HIMETRIC are 4440 by 1560 twips.
@@ -260,6 +247,16 @@ TEST_F(SobreTest, ControlsInsideAUserControlAndWordWrapScrollBarsAndFlatBorders)
   EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(13, 1)), black), 13);
   tips->setProperty(u"Appearance"_qs, 1);
   EXPECT_EQ(pixels(QRect(indicator.topLeft(), QSize(12, 1)), grey), 12);
+
+  // A timer and a hidden button on the user control's own designer are not there while it runs.
+  auto painel = component(u"Loja"_qs, u"ctlPainel"_qs)->form();
+  const QImage before = canvas->grab().toImage();
+  painel->addControl(u"VB.Timer"_qs, nullptr);
+  auto button = painel->addControl(u"VB.CommandButton"_qs, nullptr);
+  button->setProperty(u"Visible"_qs, false);
+  EXPECT_EQ(canvas->grab().toImage(), before);
+  button->setProperty(u"Visible"_qs, true);
+  EXPECT_NE(canvas->grab().toImage(), before) << "a visible button is drawn in the instance";
 }
 
 TEST_F(SobreTest, FontsAutoSizeLabelsAndBinaryValuesInThePropertiesWindow) {
