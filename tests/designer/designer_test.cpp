@@ -40,10 +40,11 @@ struct Scene {
   std::shared_ptr<host::VbeImpl> vbe = host::VbeImpl::create();
   std::shared_ptr<host::ProjectImpl> project = vbe->newProject();
   ide::Ref<ide::VBComponent> form = project->Add(ide::ComponentType::VBForm);
+  host::HeadlessUi& ui = *vbe->headlessUi();
   common::Options options{.ColorOnFocus = u"&HFFFF&"_qs};
   PropsChoice choice{.Cancelled = false};
   QStringList shownFor;
-  DesignerActions actions{*vbe->headlessUi(), options, [this](const ide::Ref<ide::VBControl>& control) {
+  DesignerActions actions{ui, options, [this](const ide::Ref<ide::VBControl>& control) {
                             shownFor << control->name();
                             return choice;
                           }};
@@ -203,7 +204,7 @@ QStringList rowsOf(const frmProps& dialog) {
 TEST(PropertyDialog, OffersTheClassRowsAndWritesTypedValuesInTheirTypes) {
   Scene scene;
   auto text = scene.form->Designer()->VBControls()->Add(u"TextBox"_qs);
-  frmProps dialog(text, scene.options, *scene.vbe->headlessUi());
+  frmProps dialog(text, scene.options, scene.ui);
   showActive(dialog);
   EXPECT_EQ(rowsOf(dialog),
             (QStringList{u"Name=Text1"_qs, u"Index="_qs, u"Locked=False"_qs, u"MaxLength=0"_qs,
@@ -214,9 +215,8 @@ TEST(PropertyDialog, OffersTheClassRowsAndWritesTypedValuesInTheirTypes) {
   dialog.txtValor(3)->setFocus();
   dialog.txtValor(3)->setText(u"cinco"_qs);
   dialog.txtValor(4)->setFocus();
-  ASSERT_EQ(scene.vbe->headlessUi()->messageBoxes().size(), 1u);
-  EXPECT_EQ(scene.vbe->headlessUi()->messageBoxes()[0].prompt,
-            u"13 Valor inválido para MaxLength: \"cinco\"."_qs);
+  ASSERT_EQ(scene.ui.messageBoxes().size(), 1u);
+  EXPECT_EQ(scene.ui.messageBoxes()[0].prompt, u"13 Valor inválido para MaxLength: \"cinco\"."_qs);
   EXPECT_EQ(dialog.txtValor(3)->text(), u"0"_qs);
 
   // ScrollBars from its list with the Down key, then Enter.
@@ -254,19 +254,18 @@ TEST(PropertyDialog, OtherClassesOfferTheirCommonPropertiesAndClosingOtherwiseCa
   };
   for (const auto& [className, rows] : cases) {
     frmProps dialog(scene.form->Designer()->VBControls()->Add(QString::fromLatin1(className)), scene.options,
-                    *scene.vbe->headlessUi());
+                    scene.ui);
     showActive(dialog);
     EXPECT_EQ(rowsOf(dialog), rows);
     dialog.close();  // the close box
     EXPECT_TRUE(dialog.Cancelled());
   }
-  frmProps dialog(scene.form->Designer()->VBControls()->Add(u"Label"_qs), scene.options,
-                  *scene.vbe->headlessUi());
+  frmProps dialog(scene.form->Designer()->VBControls()->Add(u"Label"_qs), scene.options, scene.ui);
   showActive(dialog);
   dialog.txtCor()->setText(u"amarelo"_qs);
   dialog.cmdOK()->click();
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(scene.vbe->headlessUi()->messageBoxes().back().prompt,
+  EXPECT_EQ(scene.ui.messageBoxes().back().prompt,
             u"Erro: valor não numérico informado para a cor do controle no ganho do foco."_qs);
   dialog.cmdCancel()->click();
   EXPECT_TRUE(dialog.Cancelled());
@@ -276,7 +275,7 @@ TEST(PropertyDialog, EmptiedBoxesTakeTheirDefaults) {
   Scene scene;
   auto button = scene.form->Designer()->VBControls()->Add(u"CommandButton"_qs);
   button->Properties()->Item(u"Index"_qs)->setValue(0);
-  frmProps dialog(button, scene.options, *scene.vbe->headlessUi());
+  frmProps dialog(button, scene.options, scene.ui);
   showActive(dialog);
   EXPECT_EQ(rowsOf(dialog).mid(0, 3),
             (QStringList{u"Name=Command1"_qs, u"Index=0"_qs, u"Caption=Command1"_qs}));
@@ -287,7 +286,7 @@ TEST(PropertyDialog, EmptiedBoxesTakeTheirDefaults) {
   EXPECT_EQ(propertyOf(button, "Name"), u"Command1"_qs) << "an empty name is the current one";
   EXPECT_EQ(propertyOf(button, "Index"), QVariant::fromValue<qint16>(-1));
   EXPECT_EQ(propertyOf(button, "Caption"), QString());
-  EXPECT_TRUE(scene.vbe->headlessUi()->messageBoxes().empty());
+  EXPECT_TRUE(scene.ui.messageBoxes().empty());
 }
 
 // On the example group's frmCliente, through the dialog: the focus colour goes only to controls with a
@@ -344,7 +343,7 @@ TEST(OptionsDialog, ShowsTheSettingsAndOkSavesThemIntoTheGlobals) {
   Scene scene;
   common::SettingsStore settings(scene.dir.filePath(u"Quimbel.ini"_qs));
   settings.setFlag(common::setting::FormsBorder, false);
-  frmOptions dialog(settings, scene.options, *scene.vbe->headlessUi());
+  frmOptions dialog(settings, scene.options, scene.ui);
   showActive(dialog);
   EXPECT_FALSE(dialog.checkBox(frmOptions::BorderStyle)->isChecked());
   EXPECT_FALSE(dialog.checkBox(frmOptions::ControlRenamed)->isChecked());
@@ -358,7 +357,7 @@ TEST(OptionsDialog, ShowsTheSettingsAndOkSavesThemIntoTheGlobals) {
   dialog.txtCor()->setText(u"FFFF"_qs);
   dialog.cmdOK()->click();
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(scene.vbe->headlessUi()->messageBoxes().back().prompt,
+  EXPECT_EQ(scene.ui.messageBoxes().back().prompt,
             u"Erro: valor não numérico informado para a cor dos TextBoxes no ganho do foco."_qs);
   EXPECT_TRUE(scene.options.OneCommandNumIndent) << "nothing saved yet";
 
