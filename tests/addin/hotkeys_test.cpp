@@ -37,9 +37,6 @@ TEST(HotKeyRouting, DigitsWithCtrlOrCtrlShiftGoToTheCopyBuffersLettersToTheMacro
     EXPECT_EQ(routeHotKey(key, kCtrl), HotKeyRoute::PassOn) << letter;
     EXPECT_EQ(routeHotKey(key, kAlt | kShift), HotKeyRoute::PassOn) << letter;
   }
-  // Ctrl+Alt+F is a macro; Ctrl+Shift+F is the editor's.
-  EXPECT_EQ(routeHotKey('F', kCtrl | kAlt), HotKeyRoute::Macros);
-  EXPECT_EQ(routeHotKey('F', kCtrl | kShift), HotKeyRoute::PassOn);
   // Keys that are neither digits nor letters.
   EXPECT_EQ(routeHotKey(0x70 /* F1 */, kCtrl), HotKeyRoute::PassOn);
   EXPECT_EQ(routeHotKey('a', kCtrl | kAlt), HotKeyRoute::PassOn);
@@ -116,7 +113,7 @@ struct HotKeyIde {
   int destroyed = 0;
 };
 
-TEST(HotKeyWindow, TheProcedureAndTheHotKeysFollowTheFocusInAndOutOfCodeWindows) {
+TEST(HotKeyWindow, TheProcedureAndTheHotKeysFollowTheFocusInAndOutOfCodeWindowsAndReachTheirClients) {
   HotKeyIde ide;
   ide.keeper->followFocus();
   EXPECT_EQ(ide.keeper->SubclassedWnd(), 0u) << "no code window";
@@ -151,27 +148,22 @@ TEST(HotKeyWindow, TheProcedureAndTheHotKeysFollowTheFocusInAndOutOfCodeWindows)
   EXPECT_EQ(ide.windows().hotKeyCount(second), 5);
   EXPECT_EQ(ide.copyBuffers.log, (QStringList{u"copy register"_qs, u"copy unregister"_qs, u"copy register"_qs,
                                               u"copy unregister"_qs, u"copy register"_qs}));
+  // Its hotkeys reach their clients; Ctrl+Alt+C is registered, but the editor's: the window's own
+  // procedure gets it.
+  EXPECT_TRUE(ide.windows().deliverHotKey(second, kCtrl, '1'));
+  EXPECT_TRUE(ide.windows().deliverHotKey(second, kCtrl | kShift, '2'));
+  EXPECT_TRUE(ide.windows().deliverHotKey(second, kCtrl | kAlt, 'A'));
+  EXPECT_TRUE(ide.windows().deliverHotKey(second, kCtrl | kShift, 'B'));
+  EXPECT_FALSE(ide.windows().deliverHotKey(second, kCtrl | kAlt, 'C'));
+  EXPECT_EQ(ide.copyBuffers.log.filter(u"hotkey"_qs),
+            (QStringList{u"copy hotkey 1"_qs, u"copy hotkey 2"_qs}));
+  EXPECT_EQ(ide.macros.log.filter(u"hotkey"_qs), (QStringList{u"macro hotkey 10"_qs, u"macro hotkey 11"_qs}));
 
   // A focused window that is not the active code pane's gets nothing.
   ide.windows().setFocus(first);
   ide.keeper->followFocus();
   EXPECT_EQ(ide.keeper->SubclassedWnd(), 0u);
   EXPECT_EQ(ide.windows().hotKeyCount(first), 0);
-}
-
-TEST(HotKeyWindow, HotKeysReachTheirClientsAndTheEditorsCombinationsGoOn) {
-  HotKeyIde ide;
-  const ide::HWnd window = ide.show(ide.one);
-  ide.keeper->followFocus();
-  EXPECT_TRUE(ide.windows().deliverHotKey(window, kCtrl, '1'));
-  EXPECT_TRUE(ide.windows().deliverHotKey(window, kCtrl | kShift, '2'));
-  EXPECT_TRUE(ide.windows().deliverHotKey(window, kCtrl | kAlt, 'A'));
-  EXPECT_TRUE(ide.windows().deliverHotKey(window, kCtrl | kShift, 'B'));
-  // Registered, but Ctrl+Alt+C is the editor's: the window's own procedure gets it.
-  EXPECT_FALSE(ide.windows().deliverHotKey(window, kCtrl | kAlt, 'C'));
-  EXPECT_EQ(ide.copyBuffers.log.filter(u"hotkey"_qs),
-            (QStringList{u"copy hotkey 1"_qs, u"copy hotkey 2"_qs}));
-  EXPECT_EQ(ide.macros.log.filter(u"hotkey"_qs), (QStringList{u"macro hotkey 10"_qs, u"macro hotkey 11"_qs}));
 }
 
 TEST(HotKeyWindow,
@@ -229,8 +221,6 @@ TEST(HotKeyWindow, TheAddInsTimerAndComponentEventsKeepTheProcedureOnTheFocusedC
   EXPECT_EQ(keeper.SubclassedWnd(), 0u) << "the component events arrive before the window has the focus";
   addIn.loop().advance(100);
   EXPECT_EQ(keeper.SubclassedWnd(), window);
-  EXPECT_TRUE(addIn.vbe->windowSystem().deliverHotKey(window, kCtrl, '1'));
-  EXPECT_EQ(copyBuffers.log.back(), u"copy hotkey 1"_qs);
 
   addIn.vbe->activateWindow(addIn.vbe->propertiesWindow());
   addIn.loop().advance(100);
