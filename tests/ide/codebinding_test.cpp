@@ -75,12 +75,9 @@ TEST_F(Binding, ShowsTheLinesAndModelEditsReachTheEditorAsOneUndoableEdit) {
   EXPECT_EQ(block(3), u"Public Sub One()"_qs) << "applied from the event loop, not at once";
   m_binding->flush();
   EXPECT_EQ(m_editor->document()->blockCount(), 106);
-  EXPECT_EQ(block(3), u"Public Sub Uno()"_qs);
-  EXPECT_EQ(block(4), u"    x = 1"_qs);
-  EXPECT_EQ(block(5), u"    y = 2"_qs);
-  EXPECT_EQ(block(6), u"    Debug.Print \"one\""_qs);
-  EXPECT_EQ(block(7), u"End Sub"_qs);
-  EXPECT_EQ(block(8), u"' filler 7"_qs);
+  EXPECT_EQ(m_editor->toPlainText().split(u'\n').mid(2, 6),
+            (QStringList{u"Public Sub Uno()"_qs, u"    x = 1"_qs, u"    y = 2"_qs,
+                         u"    Debug.Print \"one\""_qs, u"End Sub"_qs, u"' filler 7"_qs}));
 
   m_editor->undo();
   EXPECT_EQ(m_module->CountOfLines(), 105);
@@ -174,7 +171,7 @@ TEST_F(Binding, ALineTooLongIsRefusedAndAnEmptiedEditorLeavesAnEmptyModule) {
   EXPECT_EQ(m_module->Lines(1, 1), u"x"_qs);
 }
 
-TEST_F(Binding, AKeyThatEditsFirstTakesInThePendingModelEdits) {
+TEST_F(Binding, AKeyThatEditsFirstTakesInThePendingModelEditsAndOneThatOnlyMovesNeitherWaitsNorMisreports) {
   m_pane->SetSelection(3, 1, 3, 1);
   m_module->InsertLines(1, u"' novo"_qs);
   ASSERT_TRUE(m_binding->hasPendingEdits());
@@ -183,14 +180,10 @@ TEST_F(Binding, AKeyThatEditsFirstTakesInThePendingModelEdits) {
   // The caret went down with its line (now line 4), and the key landed there.
   EXPECT_EQ(m_module->Lines(4, 1), u"xPublic Sub One()"_qs);
   EXPECT_EQ(m_module->Lines(1, 1), u"' novo"_qs);
-}
-
-TEST_F(Binding, AKeyThatOnlyMovesNeitherWaitsForNorMisreportsPendingEdits) {
-  m_pane->SetSelection(3, 1, 3, 1);
-  m_module->InsertLines(1, u"' novo"_qs);
+  m_module->InsertLines(1, u"' outra"_qs);
   QTest::keyClick(m_editor.get(), Qt::Key_Right);
   EXPECT_TRUE(m_binding->hasPendingEdits());
-  EXPECT_EQ(selection(), (std::array<int, 4>{4, 1, 4, 1})) << "the editor's stale position is not the pane's";
+  EXPECT_EQ(selection(), (std::array<int, 4>{5, 2, 5, 2})) << "the editor's stale position is not the pane's";
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -221,8 +214,6 @@ TEST_F(Binding, TheEditorSelectionIsThePaneSelectionAndACaretStaysOnItsText) {
 }
 
 TEST_F(Binding, CountOfVisibleLinesIsWhatTheEditorShowsAndTopLineFollowsBothWays) {
-  m_editor->resize(600, 300);
-  settle();
   const int small = m_pane->CountOfVisibleLines();
   const int top = m_pane->TopLine();
   const int height = m_editor->viewport()->height();
