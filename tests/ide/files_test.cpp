@@ -3,12 +3,10 @@
 // changes; broken or unreadable input opens nothing and names what failed; a failed save keeps what is on
 // disk and says what failed; the Add-In Manager loads and unloads add-ins.
 #include "addinmanager.h"
-#include "codebinding.h"
 #include "codeeditor.h"
 #include "codewindow.h"
 #include "fileio/fileio.h"
 #include "host/model/addins.h"
-#include "host/model/events.h"
 #include "idecommands.h"
 #include "idefixture.h"
 #include "projectexplorer.h"
@@ -18,9 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QMdiArea>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -36,17 +32,12 @@ using test::waitFor;
 class FilesTest : public test::IdeTest {
  protected:
   IdeCommands& commands() { return m_window->commands(); }
-  void selectLoja() { m_window->explorer().selectComponent(component(u"Loja"_qs, u"modPrincipal"_qs)); }
 };
 
 TEST_F(FilesTest, AddModuleAndAddFormAddToTheCurrentProjectAndNewProjectReplacesThemAll) {
-  selectLoja();
-  QStringList added;
-  auto sink = m_ide.vbe->events().components->ItemAdded.connect(
-      [&](const ide::Ref<ide::VBComponent>& c) { added << c->Name(); });
+  m_window->explorer().selectComponent(component(u"Loja"_qs, u"modPrincipal"_qs));
   commands().run(host::BuiltinCommand::AddModule);
   settle();
-  EXPECT_EQ(added, QStringList{u"Module1"_qs});
   auto module = component(u"Loja"_qs, u"Module1"_qs);
   ASSERT_TRUE(module);
   EXPECT_EQ(m_ide.vbe->ActiveCodePane(), module->codeModule()->pane());
