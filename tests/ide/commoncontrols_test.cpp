@@ -48,32 +48,23 @@ class CommonControlsTest : public ::testing::Test {
 };
 
 TEST_F(CommonControlsTest, EveryControlIsDrawnInItsPartsWithinItsRectangle) {
-  struct Expected {
-    const char* control;
-    Kind kind;
-    int count;
+  // The tabs, panels, list headers and tree nodes are counted below, where their texts are checked.
+  const std::tuple<const char*, Kind, int> table[] = {
+      {"tlbFerramentas", Kind::Button, 6}, {"tlbFerramentas", Kind::Separator, 2},
+      {"tabEstoque", Kind::Page, 1},       {"prgCarga", Kind::Track, 1},
+      {"sldDesconto", Kind::Thumb, 1},     {"sldDesconto", Kind::Line, 11},
+      {"updQuantidade", Kind::Button, 2},  {"grdMovimento", Kind::Header, 8},
+      {"grdMovimento", Kind::Cell, 12},    {"rtbObservacoes", Kind::Text, 1},
+      {"mvwCalendario", Kind::Day, 42},    {"mvwCalendario", Kind::Button, 2},
+      {"dtpEntrega", Kind::Button, 1},     {"dtpEntrega", Kind::Text, 1},
+      {"aniCopia", Kind::Icon, 1},         {"cbrFerramentas", Kind::Band, 2},
+      {"datProdutos", Kind::Button, 4},    {"datProdutos", Kind::Text, 1},
+      {"imlIcones", Kind::Icon, 1},        {"dlgArquivo", Kind::Icon, 1},
+      {"sckServidor", Kind::Icon, 1},      {"inetPrecos", Kind::Icon, 1},
+      {"comBalanca", Kind::Icon, 1},
   };
-  const Expected table[] = {
-      {"tabEstoque", Kind::Tab, 3},           {"tabEstoque", Kind::Page, 1},
-      {"tbsRelatorio", Kind::Tab, 3},         {"tlbFerramentas", Kind::Button, 6},
-      {"tlbFerramentas", Kind::Separator, 2}, {"stbStatus", Kind::Panel, 5},
-      {"prgCarga", Kind::Track, 1},           {"sldDesconto", Kind::Thumb, 1},
-      {"sldDesconto", Kind::Line, 11},        {"updQuantidade", Kind::Button, 2},
-      {"tvwCategorias", Kind::Text, 6},       {"lvwProdutos", Kind::Header, 4},
-      {"grdMovimento", Kind::Header, 8},      {"grdMovimento", Kind::Cell, 12},
-      {"rtbObservacoes", Kind::Text, 1},      {"mvwCalendario", Kind::Day, 42},
-      {"mvwCalendario", Kind::Button, 2},     {"dtpEntrega", Kind::Button, 1},
-      {"dtpEntrega", Kind::Text, 1},          {"aniCopia", Kind::Icon, 1},
-      {"cbrFerramentas", Kind::Band, 2},      {"datProdutos", Kind::Button, 4},
-      {"datProdutos", Kind::Text, 1},         {"imlIcones", Kind::Icon, 1},
-      {"dlgArquivo", Kind::Icon, 1},          {"sckServidor", Kind::Icon, 1},
-      {"inetPrecos", Kind::Icon, 1},          {"comBalanca", Kind::Icon, 1},
-  };
-  for (const Expected& expected : table) {
-    const QString name = QString::fromLatin1(expected.control);
-    SCOPED_TRACE(expected.control);
-    EXPECT_EQ(int(parts(name, expected.kind).size()), expected.count);
-  }
+  for (const auto& [control, kind, count] : table)
+    EXPECT_EQ(int(parts(QString::fromLatin1(control), kind).size()), count) << control;
   // Whatever is drawn stays inside its control (the current tab stands two pixels out, as it is raised).
   for (const auto& drawn : m_canvas->form()->controls()) {
     const QRect bounds = m_canvas->rectOf(drawn).adjusted(-2, -2, 2, 2);
