@@ -19,11 +19,15 @@
 namespace appdata::test {
 namespace {
 
+/// A program's exit code and output, `input` given to it.
+std::pair<int, QString> run(const QString& program, const QStringList& arguments, const QString& input = {}) {
+  const ::test::ProgramRun process = ::test::runProgram(program, arguments, {{}, input.toUtf8(), {}, 30000});
+  return {process.code, QString::fromUtf8(process.out + process.err)};
+}
+
 /// The shell's exit code and output.
 std::pair<int, QString> sqlcipher(const QString& file, const QString& script) {
-  const ::test::ProgramRun shell =
-      ::test::runProgram(u"sqlcipher"_qs, {u"-batch"_qs, file}, {{}, script.toUtf8(), {}, 30000});
-  return {shell.code, QString::fromUtf8(shell.out + shell.err)};
+  return run(u"sqlcipher"_qs, {u"-batch"_qs, file}, script);
 }
 
 QByteArray contents(const QString& path) {
@@ -202,14 +206,10 @@ TEST_F(AppInfoFileTest, KeysInAnotherToolsFileAreFoundWithoutRegardToCase) {
             u"CTRL+ALT+D|Stop\n"_qs);
 }
 
-/// A program's exit code and output.
-std::pair<int, QString> run(const QString& program, const QStringList& arguments) {
-  const ::test::ProgramRun process = ::test::runProgram(program, arguments);
-  return {process.code, QString::fromUtf8(process.out + process.err)};
-}
-
-#ifdef QUIMBEL_SQLCIPHER4_ORACLE
 TEST_F(AppInfoFileTest, SqlCipher4ReadsAndWritesTheFileWithThePinnedSettingsAsOurCodeDoesOnIt) {
+#ifndef QUIMBEL_SQLCIPHER4_ORACLE
+  GTEST_SKIP() << "SQLCipher 4's amalgamation was not built in (scripts/fetch-sqlcipher4.sh fetches it)";
+#else
   const QString oracle = QStringLiteral(QUIMBEL_SQLCIPHER4_ORACLE);
   const QString worker4 = QStringLiteral(QUIMBEL_APPDATA_WORKER_SQLCIPHER4);
   const QStringList pinned = {u"PRAGMA key = '$468$468$468'"_qs, u"PRAGMA cipher_page_size = 1024"_qs,
@@ -245,12 +245,8 @@ TEST_F(AppInfoFileTest, SqlCipher4ReadsAndWritesTheFileWithThePinnedSettingsAsOu
   CAppInfoFile db;
   db.OpenFile(other.path());
   EXPECT_EQ(db.GetMacroText(u"Ctrl+Alt+D"_qs), u"Debug.Print"_qs);
-}
-#else
-TEST_F(AppInfoFileTest, SqlCipher4ReadsAndWritesTheFileWithThePinnedSettingsAsOurCodeDoesOnIt) {
-  GTEST_SKIP() << "SQLCipher 4's amalgamation was not built in (scripts/fetch-sqlcipher4.sh fetches it)";
-}
 #endif
+}
 
 TEST_F(AppInfoFileTest, ProcessesDrawingIdentifiersAtOnceNeverGetTheSameOne) {
   CAppInfoFile db;
