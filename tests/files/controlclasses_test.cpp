@@ -10,7 +10,7 @@
 
 #include <map>
 #include <string>
-#include <vector>
+#include <tuple>
 
 namespace host {
 namespace {
@@ -79,13 +79,8 @@ TEST(ControlClassesTest, FindsClassesAndPropertiesCaseInsensitivelyAndTablesAreC
 // --- Reading value texts ---------------------------------------------------------------------------------
 
 TEST(PropertyValueTest, ParsesValueTextsByType) {
-  struct Case {
-    const char* text;
-    PropertyType type;
-    QVariant expected;  // invalid: the text does not fit the type
-  };
-  const QVariant refused;
-  const std::vector<Case> cases = {
+  const QVariant refused;  // the text does not fit the type
+  const std::tuple<const char*, PropertyType, QVariant> cases[] = {
       {"\"Form1\"", PropertyType::String, u"Form1"_qs},
       {"\"a\"\"b\"", PropertyType::String, u"a\"b"_qs},
       {"\"\"", PropertyType::String, QString()},
@@ -122,26 +117,20 @@ TEST(PropertyValueTest, ParsesValueTextsByType) {
       {"^Q", PropertyType::Untyped, u"^Q"_qs},
       {"\"Form1.frx\":0000", PropertyType::Untyped, u"\"Form1.frx\":0000"_qs},
   };
-  for (const Case& sample : cases) {
-    SCOPED_TRACE(sample.text);
-    const QVariant value = parsePropertyValue(QString::fromUtf8(sample.text), sample.type);
-    ASSERT_EQ(value.isValid(), sample.expected.isValid());
-    EXPECT_EQ(value.typeId(), sample.expected.typeId());
-    EXPECT_EQ(value, sample.expected);
+  for (const auto& [text, type, expected] : cases) {
+    SCOPED_TRACE(text);
+    const QVariant value = parsePropertyValue(QString::fromUtf8(text), type);
+    ASSERT_EQ(value.isValid(), expected.isValid());
+    EXPECT_EQ(value.typeId(), expected.typeId());
+    EXPECT_EQ(value, expected);
   }
 }
 
 // --- Writing values --------------------------------------------------------------------------------------
 
 TEST(PropertyValueTest, FormatsAsTheIdeWrites) {
-  struct Case {
-    const char* className;
-    const char* property;
-    QVariant value;
-    const char* valueText;
-    const char* comment;
-  };
-  const std::vector<Case> cases = {
+  // Class, property, value; the value's text and comment as written.
+  const std::tuple<const char*, const char*, QVariant, const char*, const char*> cases[] = {
       {"TextBox", "Visible", true, "-1", "'True"},
       {"TextBox", "Visible", false, "0", "'False"},
       {"Form", "StartUpPosition", qint32(2), "2", "'CenterScreen"},
@@ -161,26 +150,20 @@ TEST(PropertyValueTest, FormatsAsTheIdeWrites) {
       {"Threed.SSPanel", "Caption", true, "-1", "'True"},
       {"Threed.SSPanel", "Caption", 2.5, "2.5", ""},
   };
-  for (const Case& sample : cases) {
-    SCOPED_TRACE(std::string(sample.className) + "." + sample.property + " = " + sample.valueText);
-    const PropertyInfo info =
-        propertyInfoOrUntyped(QString::fromLatin1(sample.className), QString::fromLatin1(sample.property));
-    const FormattedValue formatted = formatPropertyValue(sample.value, info);
-    EXPECT_EQ(formatted.valueText, QString::fromUtf8(sample.valueText));
-    EXPECT_EQ(formatted.comment, QString::fromUtf8(sample.comment));
+  for (const auto& [className, property, value, valueText, comment] : cases) {
+    SCOPED_TRACE(std::string(className) + "." + property + " = " + valueText);
+    const FormattedValue formatted = formatPropertyValue(
+        value, propertyInfoOrUntyped(QString::fromLatin1(className), QString::fromLatin1(property)));
+    EXPECT_EQ(formatted.valueText, QString::fromUtf8(valueText));
+    EXPECT_EQ(formatted.comment, QString::fromUtf8(comment));
   }
 }
 
 // --- Converting assigned values --------------------------------------------------------------------------
 
 TEST(PropertyValueTest, ConvertsAssignedValues) {
-  struct Case {
-    QVariant in;
-    PropertyType type;
-    QVariant expected;  // invalid: the assignment fails
-  };
-  const QVariant fails;
-  const std::vector<Case> cases = {
+  const QVariant fails;  // the assignment fails
+  const std::tuple<QVariant, PropertyType, QVariant> cases[] = {
       {u"5"_qs, PropertyType::Long, qint32(5)},
       {u" 5 "_qs, PropertyType::Long, qint32(5)},
       {u"&HFF"_qs, PropertyType::Long, qint32(255)},
@@ -212,13 +195,13 @@ TEST(PropertyValueTest, ConvertsAssignedValues) {
       {u"&H8000000F&"_qs, PropertyType::Color, qint32(0x8000000F)},
       {u"anything"_qs, PropertyType::Untyped, u"anything"_qs},
   };
-  for (const Case& sample : cases) {
-    SCOPED_TRACE(sample.in.toString().toStdString() + " as type " + std::to_string(int(sample.type)));
-    const std::optional<QVariant> converted = convertPropertyValue(sample.in, sample.type);
-    ASSERT_EQ(converted.has_value(), sample.expected.isValid());
+  for (const auto& [in, type, expected] : cases) {
+    SCOPED_TRACE(in.toString().toStdString() + " as type " + std::to_string(int(type)));
+    const std::optional<QVariant> converted = convertPropertyValue(in, type);
+    ASSERT_EQ(converted.has_value(), expected.isValid());
     if (!converted) continue;
-    EXPECT_EQ(converted->typeId(), sample.expected.typeId());
-    EXPECT_EQ(*converted, sample.expected);
+    EXPECT_EQ(converted->typeId(), expected.typeId());
+    EXPECT_EQ(*converted, expected);
   }
 
   // An enumerated value must be one the property lists; other types convert as their type alone says.
