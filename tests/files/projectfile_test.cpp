@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <span>
+
 namespace host {
 namespace {
 
@@ -140,28 +142,25 @@ TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrTypeAndANewSectionA
   EXPECT_EQ(project.toBytes(u"P.vbp"_qs), QByteArray("Type=Exe\r\nName=\"P\"\r\n[Add-In]\r\nMode=1"));
 }
 
-TEST_F(ProjectFileTest, RemovesComponentsByPosition) {
-  m_project.removeComponent(3);
-  EXPECT_EQ(asText(written()), asText(replacedOnce(m_bytes, "Form=Formul\\ários\\frmCliente.frm\n", "")));
-  EXPECT_EQ(m_project.components().size(), 6u);
-  for (const int index : {-1, 6, 100}) {
-    EXPECT_EQ(expectError([&] { m_project.removeComponent(index); }).number(), ide::err::SubscriptOutOfRange);
-  }
-}
-
-TEST_F(ProjectFileTest, RenamesAndMovesComponents) {
+TEST_F(ProjectFileTest, RenamesMovesAndRemovesComponentsByPosition) {
   m_project.setComponentName(1, u"clsFreguês"_qs);
   m_project.setComponentPath(1, u"Classes\\clsFregues.cls"_qs);
   m_project.setComponentPath(2, u"Telas\\frmPrincipal.frm"_qs);
   m_project.setComponentPath(6, u"Recursos\\Loja.res"_qs);
   m_project.setComponentName(2, u"ignored"_qs);  // forms are named in their own file
+  m_project.removeComponent(3);
   QByteArray expected = replacedOnce(m_bytes, "Class=clsCliente; Classes\\clsCliente.cls\n",
                                      "Class=clsFreguês; Classes\\clsFregues.cls\n");
   expected = replacedOnce(expected, "Form=frmPrincipal.frm\n", "Form=Telas\\frmPrincipal.frm\n");
+  expected = replacedOnce(expected, "Form=Formul\\ários\\frmCliente.frm\n", "");
   expected = replacedOnce(expected, "ResFile32=\"Loja.RES\"\n", "ResFile32=\"Recursos\\Loja.res\"\n");
   EXPECT_EQ(asText(written()), asText(expected));
+  EXPECT_EQ(m_project.components().size(), 6u);
   EXPECT_EQ(m_project.components()[1].name, QString::fromUtf8("clsFreguês"));
-  EXPECT_EQ(expectError([&] { m_project.setComponentPath(7, u"x"_qs); }).number(),
+  for (const int index : {-1, 6, 100}) {
+    EXPECT_EQ(expectError([&] { m_project.removeComponent(index); }).number(), ide::err::SubscriptOutOfRange);
+  }
+  EXPECT_EQ(expectError([&] { m_project.setComponentPath(6, u"x"_qs); }).number(),
             ide::err::SubscriptOutOfRange);
 }
 
@@ -259,19 +258,14 @@ TEST_F(ProjectPathTest, ResolvesWrittenPathsPreferringTheExactCaseAndWritesThemR
   };
   for (const auto& [written, expected] : cases)
     EXPECT_EQ(resolveProjectPath(local("Loja"), QString::fromLatin1(written)), expected) << written;
-  // The exact case is preferred; paths are written relative, with backslashes.
+  // The first three are how the files are written: relative, with backslashes.
+  for (const auto& [written, file] : std::span(cases, 3))
+    EXPECT_EQ(projectRelativePath(local("Loja"), file), QString::fromLatin1(written));
+  // The exact case is preferred.
   QFile other(local("Loja/MODPRINCIPAL.BAS"));
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   EXPECT_EQ(resolveProjectPath(local("Loja"), u"MODPRINCIPAL.BAS"_qs), local("Loja/MODPRINCIPAL.BAS"));
   EXPECT_EQ(resolveProjectPath(local("Loja"), u"modPrincipal.bas"_qs), local("Loja/modPrincipal.bas"));
-  const QString project = local("Loja");
-  EXPECT_EQ(projectRelativePath(project, local("Loja/modPrincipal.bas")), u"modPrincipal.bas");
-  EXPECT_EQ(projectRelativePath(project, local("Loja/Classes/clsCliente.cls")), u"Classes\\clsCliente.cls");
-  EXPECT_EQ(projectRelativePath(project, local("Utilitarios/Utilitarios.vbp")),
-            u"..\\Utilitarios\\Utilitarios.vbp");
-  // Round trip.
-  EXPECT_EQ(resolveProjectPath(project, projectRelativePath(project, local("Utilitarios/Utilitarios.vbp"))),
-            local("Utilitarios/Utilitarios.vbp"));
 }
 
 }  // namespace
