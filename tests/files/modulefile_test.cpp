@@ -84,10 +84,10 @@ Private Sub Form_Load()
 End Sub
 )";
 
-std::vector<QString> texts(const std::vector<SourceLine>& lines) {
-  std::vector<QString> result;
+QStringList texts(const std::vector<SourceLine>& lines) {
+  QStringList result;
   for (const SourceLine& line : lines)
-    result.push_back(line.text);
+    result << line.text;
   return result;
 }
 
@@ -100,11 +100,7 @@ TEST(ModuleFileTest, StandardModuleClassAndFormSplitIntoHeaderCodeAndHiddenAttri
   EXPECT_FALSE(module.form.has_value());
   ASSERT_EQ(module.moduleAttributes.size(), 1u);
   EXPECT_EQ(module.moduleAttributes[0].text, u"Attribute VB_Name = \"modPrincipal\"");
-  ASSERT_EQ(module.code.size(), 9u);
-  EXPECT_EQ(module.code[0].text, u"Option Explicit");
-  EXPECT_EQ(module.code[2].text,
-            QString::fromUtf8("' Ponto de entrada: abre a conexão e mostra a janela principal."));
-  EXPECT_EQ(module.code[8].text, u"End Sub");
+  EXPECT_EQ(texts(module.code), QString::fromUtf8(kStandardModule).split(u'\n').mid(1, 9));
   EXPECT_TRUE(module.memberAttributes.empty());
   EXPECT_EQ(moduleName(module), u"modPrincipal");
   EXPECT_EQ(asText(writeModule(module, u"modPrincipal.bas"_qs)), asText(bytes));
@@ -146,16 +142,15 @@ TEST(ModuleFileTest, StandardModuleClassAndFormSplitIntoHeaderCodeAndHiddenAttri
   const QByteArray formBytes = windowsFile(kForm);
   const ModuleSource frm = parseModule(formBytes, u"frmSobre.frm"_qs);
   EXPECT_EQ(texts(frm.preamble),
-            (std::vector<QString>{
-                "VERSION 5.00", "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"",
-                "Object = \"{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0\"; \"COMDLG32.OCX\""}));
+            (QStringList{"VERSION 5.00",
+                         "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"",
+                         "Object = \"{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0\"; \"COMDLG32.OCX\""}));
   ASSERT_TRUE(frm.form.has_value());
   EXPECT_EQ(frm.form->root().name(), u"frmSobre");
   ASSERT_EQ(frm.form->root().children().size(), 1u);
   EXPECT_EQ(frm.form->root().children()[0]->property(u"Caption"), QString::fromUtf8("\"Versão\""));
   EXPECT_EQ(frm.moduleAttributes.size(), 5u);
-  ASSERT_EQ(frm.code.size(), 5u);
-  EXPECT_EQ(frm.code[0].text, u"Option Explicit");
+  EXPECT_EQ(texts(frm.code), QString::fromUtf8(kForm).split(u'\n').mid(16, 5));
   EXPECT_EQ(asText(writeModule(frm, u"frmSobre.frm"_qs)), asText(formBytes));
 }
 
@@ -295,12 +290,7 @@ TEST(ModuleFileTest, ReadsAndWritesHeaderAttributesAndRenamingRewritesTheNameLin
 // --- Errors ----------------------------------------------------------------------------------------------
 
 TEST(ModuleFileTest, ErrorsNameTheFileAndTheLine) {
-  struct Case {
-    const char* fileName;
-    QByteArray bytes;
-    const char* description;
-  };
-  const std::vector<Case> cases = {
+  const std::tuple<const char*, QByteArray, const char*> cases[] = {
       {"clsX.cls",
        windowsFile("VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1  'True\nAttribute VB_Name = \"clsX\"\n"),
        "clsX.cls, line 2: BEGIN without END"},
@@ -314,11 +304,10 @@ TEST(ModuleFileTest, ErrorsNameTheFileAndTheLine) {
        "frmX.frm, line 3: unexpected text in the form description: ação sem sentido"},
       {"m.bas", QByteArray("Attribute VB_Name = \"m\"\r\nx\0y\r\n", 30), "m.bas, line 2: not a text file"},
   };
-  for (const Case& sample : cases) {
-    const ide::Error error =
-        expectError([&] { parseModule(sample.bytes, QString::fromLatin1(sample.fileName)); });
+  for (const auto& [fileName, bytes, description] : cases) {
+    const ide::Error error = expectError([&] { parseModule(bytes, QString::fromLatin1(fileName)); });
     EXPECT_EQ(error.number(), ide::err::InvalidFileFormat);
-    EXPECT_EQ(error.description(), QString::fromUtf8(sample.description));
+    EXPECT_EQ(error.description(), QString::fromUtf8(description));
   }
 }
 
