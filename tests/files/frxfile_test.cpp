@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace host {
 namespace {
 
@@ -20,32 +22,22 @@ QByteArray le(quint32 value, int size) {
 }
 
 TEST(FrxReferences, ReferencesAndRecordsReadAndWrittenAsTheIdeWritesThem) {
-  struct Case {
-    const char* text;
-    bool valid;
-    const char* fileName;
-    quint32 offset;
-    bool longText;
-    const char* written;
+  // Read text, file, offset, whether a long text; the reference as written again.
+  const std::tuple<const char*, const char*, quint32, bool, const char*> cases[] = {
+      {R"("frmFotos.frx":0000)", "frmFotos.frx", 0, false, R"("frmFotos.frx":0000)"},
+      {R"($"FRMFOTOS.FRX":0a3c)", "FRMFOTOS.FRX", 0xA3C, true, R"($"FRMFOTOS.FRX":0A3C)"},
+      {R"("Form1.frx":10A3C)", "Form1.frx", 0x10A3C, false, R"("Form1.frx":10A3C)"},
   };
-  const Case cases[] = {
-      {R"("frmFotos.frx":0000)", true, "frmFotos.frx", 0, false, R"("frmFotos.frx":0000)"},
-      {R"($"FRMFOTOS.FRX":0a3c)", true, "FRMFOTOS.FRX", 0xA3C, true, R"($"FRMFOTOS.FRX":0A3C)"},
-      {R"("Form1.frx":10A3C)", true, "Form1.frx", 0x10A3C, false, R"("Form1.frx":10A3C)"},
-      {R"("Fotos")", false, "", 0, false, ""},
-      {R"("a.frx":)", false, "", 0, false, ""},
-      {R"("a.frx":00G0)", false, "", 0, false, ""},
-      {"-1  'True", false, "", 0, false, ""},
-  };
-  for (const Case& c : cases) {
-    const auto reference = parseFrxReference(QString::fromLatin1(c.text));
-    ASSERT_EQ(reference.has_value(), c.valid) << c.text;
-    if (!c.valid) continue;
-    EXPECT_EQ(reference->fileName, QLatin1StringView(c.fileName));
-    EXPECT_EQ(reference->offset, c.offset);
-    EXPECT_EQ(reference->longText, c.longText);
-    EXPECT_EQ(formatFrxReference(*reference), QLatin1StringView(c.written));
+  for (const auto& [text, fileName, offset, longText, written] : cases) {
+    const auto reference = parseFrxReference(QString::fromLatin1(text));
+    ASSERT_TRUE(reference) << text;
+    EXPECT_EQ(reference->fileName, QLatin1StringView(fileName));
+    EXPECT_EQ(reference->offset, offset);
+    EXPECT_EQ(reference->longText, longText);
+    EXPECT_EQ(formatFrxReference(*reference), QLatin1StringView(written));
   }
+  for (const char* text : {R"("Fotos")", R"("a.frx":)", R"("a.frx":00G0)", "-1  'True"})
+    EXPECT_FALSE(parseFrxReference(QString::fromLatin1(text))) << text;
   // Records of texts, lists and pictures read back from their bytes.
   const QByteArray notes = windowsFile("Observações:\n1ª linha");
   const QByteArray icon = QByteArray("\0\0\1\0\1\0", 6) + QByteArray(10, 'i');
