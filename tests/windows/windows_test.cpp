@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <tuple>
 
 #include <windows.h>
 
@@ -31,6 +32,10 @@ void put(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
   file.write(bytes);
+}
+
+LPCWSTR wide(const QString& path) {
+  return reinterpret_cast<LPCWSTR>(path.utf16());
 }
 
 /// The names in `folder`, hidden ones included.
@@ -69,8 +74,8 @@ class WindowsFiles : public ::testing::Test {
 TEST_F(WindowsFiles, ABatchReplacesItsFilesKeepingTheirAttributesAndLeavesNothingBeside) {
   put(path("Module1.bas"), "old 1\r\n");
   put(path("Module2.bas"), "old 2\r\n");
-  ASSERT_TRUE(::SetFileAttributesW(reinterpret_cast<LPCWSTR>(path("Module2.bas").utf16()),
-                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(
+      ::SetFileAttributesW(wide(path("Module2.bas")), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
   fileio::FileWriteBatch batch;
   batch.add({path("Module1.bas"), "new 1\r\n", fileio::FileStamp::of(path("Module1.bas"))});
   batch.add({path("Module2.bas"), "new 2\r\n", fileio::FileStamp::of(path("Module2.bas"))});
@@ -79,36 +84,30 @@ TEST_F(WindowsFiles, ABatchReplacesItsFilesKeepingTheirAttributesAndLeavesNothin
   EXPECT_EQ(contentOf(path("Module1.bas")), "new 1\r\n");
   EXPECT_EQ(contentOf(path("Module2.bas")), "new 2\r\n");
   EXPECT_EQ(contentOf(path("Novo.bas")), "created\r\n");
-  const DWORD attributes = ::GetFileAttributesW(reinterpret_cast<LPCWSTR>(path("Module2.bas").utf16()));
-  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
-  EXPECT_FALSE(::GetFileAttributesW(reinterpret_cast<LPCWSTR>(path("Novo.bas").utf16())) &
-               FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_TRUE(::GetFileAttributesW(wide(path("Module2.bas"))) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_FALSE(::GetFileAttributesW(wide(path("Novo.bas"))) & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(namesIn(m_dir.path()), (QStringList{"Module1.bas", "Module2.bas", "Novo.bas"}));
 }
 
 // Whatever step fails, every file holds its old text and no hidden file is left; a failure to put one
 // back names the file that keeps the new text.
 TEST_F(WindowsFiles, AFailedStepLeavesEveryFileAsItWas) {
-  struct Case {
-    fileio::FileStep step;
-    const char* failing;
-    bool halfDone;
-  };
-  const Case cases[] = {
+  // The step that fails, on which file, and whether putting back fails too.
+  const std::tuple<fileio::FileStep, const char*, bool> cases[] = {
       {fileio::FileStep::Write, "B.bas", false},
       {fileio::FileStep::Replace, "B.bas", false},
       {fileio::FileStep::Replace, "C.bas", false},
       {fileio::FileStep::Restore, "A.bas", true},
   };
-  for (const Case& c : cases) {
+  for (const auto& [failAt, failing, leftHalfDone] : cases) {
     QTemporaryDir dir;
     const QStringList names{"A.bas", "B.bas", "C.bas"};
     for (const QString& name : names)
       put(dir.filePath(name), "old " + name.toLatin1());
     fileio::setFileFaultHook([&](fileio::FileStep step, const QString& file) {
-      if (step == c.step && file.endsWith(QLatin1StringView(c.failing))) return int(ERROR_ACCESS_DENIED);
+      if (step == failAt && file.endsWith(QLatin1StringView(failing))) return int(ERROR_ACCESS_DENIED);
       // Putting back only fails once a later file has failed.
-      if (c.step == fileio::FileStep::Restore && step == fileio::FileStep::Replace && file.endsWith("C.bas"))
+      if (failAt == fileio::FileStep::Restore && step == fileio::FileStep::Replace && file.endsWith("C.bas"))
         return int(ERROR_DISK_FULL);
       return 0;
     });
@@ -118,28 +117,27 @@ TEST_F(WindowsFiles, AFailedStepLeavesEveryFileAsItWas) {
       for (const QString& name : names)
         batch.add({dir.filePath(name), "new " + name.toLatin1(), fileio::FileStamp::of(dir.filePath(name))});
       batch.commit();
-      ADD_FAILURE() << "the batch should fail at " << c.failing;
+      ADD_FAILURE() << "the batch should fail at " << failing;
     } catch (const fileio::SaveHalfDone& failure) {
       halfDone = true;
-      EXPECT_EQ(failure.newText, QStringList{dir.filePath(c.failing)});
+      EXPECT_EQ(failure.newText, QStringList{dir.filePath(failing)});
     } catch (const ide::Error&) {
     }
     fileio::setFileFaultHook(nullptr);
-    EXPECT_EQ(halfDone, c.halfDone) << c.failing;
+    EXPECT_EQ(halfDone, leftHalfDone) << failing;
     for (const QString& name : names) {
-      const bool keepsNew = c.halfDone && name == QLatin1StringView(c.failing);
-      EXPECT_EQ(contentOf(dir.filePath(name)), (keepsNew ? "new " : "old ") + name.toLatin1()) << c.failing;
+      const bool keepsNew = leftHalfDone && name == QLatin1StringView(failing);
+      EXPECT_EQ(contentOf(dir.filePath(name)), (keepsNew ? "new " : "old ") + name.toLatin1()) << failing;
     }
-    if (!c.halfDone) {
-      EXPECT_EQ(namesIn(dir.path()), names) << c.failing;
+    if (!leftHalfDone) {
+      EXPECT_EQ(namesIn(dir.path()), names) << failing;
     }
   }
 }
 
-TEST_F(WindowsFiles, AReadOnlyFileIsRefusedAndKept) {
+TEST_F(WindowsFiles, AReadOnlyFileOrOneChangedSinceItWasReadIsRefusedAndKept) {
   put(path("Fixo.bas"), "kept\r\n");
-  const auto name = reinterpret_cast<LPCWSTR>(path("Fixo.bas").utf16());
-  ASSERT_TRUE(::SetFileAttributesW(name, FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::SetFileAttributesW(wide(path("Fixo.bas")), FILE_ATTRIBUTE_READONLY));
   try {
     fileio::writeFileAtomically(path("Fixo.bas"), "lost\r\n");
     ADD_FAILURE() << "a read-only file was written";
@@ -147,9 +145,17 @@ TEST_F(WindowsFiles, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(error.number(), ide::err::PermissionDenied);
     EXPECT_TRUE(error.description().contains("Fixo.bas")) << error.description().toStdString();
   }
-  ::SetFileAttributesW(name, FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(wide(path("Fixo.bas")), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(contentOf(path("Fixo.bas")), "kept\r\n");
-  EXPECT_EQ(namesIn(m_dir.path()), QStringList{"Fixo.bas"});
+  // Changed by another program after it was read.
+  put(path("Outro.bas"), "read");
+  const fileio::FileStamp stamp = fileio::FileStamp::of(path("Outro.bas"));
+  put(path("Outro.bas"), "theirs");
+  fileio::FileWriteBatch batch;
+  batch.add({path("Outro.bas"), "ours", stamp});
+  EXPECT_THROW(batch.commit(), fileio::FilesChangedOnDisk);
+  EXPECT_EQ(contentOf(path("Outro.bas")), "theirs");
+  EXPECT_EQ(namesIn(m_dir.path()), (QStringList{"Fixo.bas", "Outro.bas"}));
 }
 
 // Held before the batch: refused when it is added. Held after it was added: the replace fails, and the
@@ -177,16 +183,6 @@ TEST_F(WindowsFiles, AFileAnotherProcessHoldsOpenIsRefusedAndNothingIsLost) {
     EXPECT_EQ(contentOf(dir.filePath("B.bas")), "old B") << heldEarly;
     EXPECT_EQ(namesIn(dir.path()), (QStringList{"A.bas", "B.bas"})) << heldEarly;
   }
-}
-
-TEST_F(WindowsFiles, AFileChangedSinceItWasReadIsNotOverwritten) {
-  put(path("Outro.bas"), "read");
-  const fileio::FileStamp stamp = fileio::FileStamp::of(path("Outro.bas"));
-  put(path("Outro.bas"), "theirs");
-  fileio::FileWriteBatch batch;
-  batch.add({path("Outro.bas"), "ours", stamp});
-  EXPECT_THROW(batch.commit(), fileio::FilesChangedOnDisk);
-  EXPECT_EQ(contentOf(path("Outro.bas")), "theirs");
 }
 
 TEST_F(WindowsFiles, PathsPastTwoHundredSixtyCharactersAreReadAndWritten) {
