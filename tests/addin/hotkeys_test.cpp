@@ -84,12 +84,8 @@ TEST(Subclassing, TheOldProcedureIsKeptOnTheWindowAndPutBack) {
 
 /// An IDE with two code windows and the hotkey procedure's keeper, with recording clients.
 struct HotKeyIde {
-  static std::shared_ptr<host::VbeImpl> makeVbe(ide::DisplayModel model) {
-    host::IdeOptions options;
-    options.displayModel = model;
-    return host::VbeImpl::create(std::move(options));
-  }
-  explicit HotKeyIde(ide::DisplayModel model = ide::DisplayModel::MDI) : vbe(makeVbe(model)) {
+  explicit HotKeyIde(ide::DisplayModel model = ide::DisplayModel::MDI)
+      : vbe(host::VbeImpl::create({.displayModel = model})) {
     auto project = vbe->newProject();
     one = addModule(project, u"modUm"_qs, 1, 10);
     two = addModule(project, u"modDois"_qs, 1, 10);
