@@ -118,24 +118,23 @@ TEST_F(ProjectFileTest, EditsOfTheMainPartRewriteOnlyTheirLinesAndComponentsGoAf
 }
 
 TEST(ProjectFileEditTest, FirstComponentGoesAfterReferencesOrTypeAndANewSectionAfterALastLineWithoutEnd) {
-  ProjectFile withReference = ProjectFile::parse(
-      QByteArray("Type=OleDll\r\nReference=*\\Astdole.tlb\r\nObject={0}#1.0#0; x.ocx\r\nName=\"Dll\"\r\n"),
-      u"Dll.vbp"_qs);
-  withReference.addComponent({ComponentKind::Module, u"modA"_qs, u"modA.bas"_qs});
-  EXPECT_EQ(
-      withReference.toBytes(u"Dll.vbp"_qs),
-      QByteArray(
-          "Type=OleDll\r\nReference=*\\Astdole.tlb\r\nObject={0}#1.0#0; x.ocx\r\nModule=modA; modA.bas\r\n"
-          "Name=\"Dll\"\r\n"));
-
-  ProjectFile typeOnly = ProjectFile::parse(QByteArray("Type=Exe\nName=\"P\"\n"), u"P.vbp"_qs);
-  typeOnly.addComponent({ComponentKind::ResourceFile, {}, u"P.RES"_qs});
-  EXPECT_EQ(typeOnly.toBytes(u"P.vbp"_qs), QByteArray("Type=Exe\nResFile32=\"P.RES\"\nName=\"P\"\n"));
-
-  ProjectFile bare = ProjectFile::parse(QByteArray("Name=\"P\""), u"P.vbp"_qs);
-  bare.addComponent({ComponentKind::Form, {}, u"Form1.frm"_qs});
-  EXPECT_EQ(bare.toBytes(u"P.vbp"_qs), QByteArray("Name=\"P\"\r\nForm=Form1.frm"))
-      << "the old last line gets a line end, the new one has none like it had";
+  // The project's lines, the component added, the lines written.
+  const std::tuple<QByteArray, ProjectComponent, QByteArray> cases[] = {
+      {"Type=OleDll\r\nReference=*\\Astdole.tlb\r\nObject={0}#1.0#0; x.ocx\r\nName=\"Dll\"\r\n",
+       {ComponentKind::Module, u"modA"_qs, u"modA.bas"_qs},
+       "Type=OleDll\r\nReference=*\\Astdole.tlb\r\nObject={0}#1.0#0; x.ocx\r\nModule=modA; modA.bas\r\n"
+       "Name=\"Dll\"\r\n"},
+      {"Type=Exe\nName=\"P\"\n",
+       {ComponentKind::ResourceFile, {}, u"P.RES"_qs},
+       "Type=Exe\nResFile32=\"P.RES\"\nName=\"P\"\n"},
+      // The old last line gets a line end, the new one has none like it had.
+      {"Name=\"P\"", {ComponentKind::Form, {}, u"Form1.frm"_qs}, "Name=\"P\"\r\nForm=Form1.frm"},
+  };
+  for (const auto& [bytes, component, expected] : cases) {
+    ProjectFile project = ProjectFile::parse(bytes, u"P.vbp"_qs);
+    project.addComponent(component);
+    EXPECT_EQ(asText(project.toBytes(u"P.vbp"_qs)), asText(expected));
+  }
   // A new section after a last line without its end.
   ProjectFile project = ProjectFile::parse(QByteArray("Type=Exe\r\nName=\"P\""), u"P.vbp"_qs);
   project.setSectionValue(u"Add-In"_qs, u"Mode"_qs, u"1"_qs);
