@@ -200,36 +200,25 @@ TEST_F(FilesTest, ASaveThatCannotBeUndoneSaysWhichFileHoldsTheNewText) {
 }
 
 /// A small file system of its own, for a disk that is full; needs the right to mount (root in CI).
-class SmallDisk {
- public:
-  SmallDisk() {
-    m_mounted = QProcess::execute(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=64k"_qs, u"tmpfs"_qs,
-                                                m_dir.path()}) == 0;
-  }
+struct SmallDisk {
   ~SmallDisk() {
-    if (m_mounted) QProcess::execute(u"umount"_qs, {m_dir.path()});
+    if (mounted) QProcess::execute(u"umount"_qs, {dir.path()});
   }
-  bool mounted() const { return m_mounted; }
-  bool makeReadOnly() {
-    return QProcess::execute(u"mount"_qs, {u"-o"_qs, u"remount,ro"_qs, m_dir.path()}) == 0;
-  }
-  QString path(const QString& name) const { return m_dir.filePath(name); }
-
- private:
-  QTemporaryDir m_dir;
-  bool m_mounted = false;
+  QTemporaryDir dir;
+  const bool mounted = QProcess::execute(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=64k"_qs,
+                                                       u"tmpfs"_qs, dir.path()}) == 0;
 };
 
 TEST_F(FilesTest, AWriteToAFullDiskOrAReadOnlyFolderKeepsTheOldFile) {
   // Root may write into any folder whose mode forbids it; a file system mounted read-only stops everyone.
   for (const bool readOnly : {false, true}) {
     SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
     const QByteArray original = readBytes(m_copy.path(u"Utilitarios/modApi.bas"_qs));
-    const QString file = disk.path(u"modApi.bas"_qs);
+    const QString file = disk.dir.filePath(u"modApi.bas"_qs);
     writeBytes(file, original);
     if (readOnly) {
-      ASSERT_TRUE(disk.makeReadOnly());
+      ASSERT_EQ(QProcess::execute(u"mount"_qs, {u"-o"_qs, u"remount,ro"_qs, disk.dir.path()}), 0);
     }
     auto api = component(u"Utilitarios"_qs, u"modApi"_qs);
     api->setFilePath(file);
