@@ -44,24 +44,17 @@ QStringList namesIn(const QString& folder) {
 }
 
 /// This program started again as a helper that does `what` with `path` and waits.
-class Helper {
- public:
+struct Helper {
   Helper(const char* what, const QString& path) {
-    m_process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(what), path});
-    m_ready = m_process.waitForReadyRead(30000);
+    process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(what), path});
+    ready = process.waitForReadyRead(30000);
   }
-  ~Helper() { stop(); }
-  bool ready() const { return m_ready; }
-  qint64 pid() const { return m_process.processId(); }
-  void stop() {
-    if (m_process.state() == QProcess::NotRunning) return;
-    m_process.closeWriteChannel();
-    m_process.waitForFinished(30000);
+  ~Helper() {
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
   }
-
- private:
-  QProcess m_process;
-  bool m_ready = false;
+  QProcess process;
+  bool ready = false;
 };
 
 class WindowsFiles : public ::testing::Test {
@@ -172,7 +165,7 @@ TEST_F(WindowsFiles, AFileAnotherProcessHoldsOpenIsRefusedAndNothingIsLost) {
       batch.add({dir.filePath("A.bas"), "new A", fileio::FileStamp::of(dir.filePath("A.bas"))});
       batch.add({dir.filePath("B.bas"), "new B", fileio::FileStamp::of(dir.filePath("B.bas"))});
       if (!heldEarly) holder.emplace("--hold", dir.filePath("B.bas"));
-      ASSERT_TRUE(holder->ready());
+      ASSERT_TRUE(holder->ready);
       batch.commit();
       ADD_FAILURE() << "a file held open was replaced";
     } catch (const ide::Error& error) {
@@ -216,10 +209,10 @@ TEST_F(WindowsFiles, TheLockKeepsOtherProcessesOutUntilItsHolderEnds) {
   const QString lockPath = path(".qm000101.qmi.lock");
   {
     Helper holder("--lock", lockPath);
-    ASSERT_TRUE(holder.ready());
+    ASSERT_TRUE(holder.ready);
     fileio::FileLock lock(lockPath);
     ASSERT_EQ(lock.tryLock(), fileio::FileLock::Outcome::HeldByOther);
-    EXPECT_TRUE(lock.holder().contains(QStringLiteral("process %1 ").arg(holder.pid())))
+    EXPECT_TRUE(lock.holder().contains(QStringLiteral("process %1 ").arg(holder.process.processId())))
         << lock.holder().toStdString();
   }
   fileio::FileLock lock(lockPath);
