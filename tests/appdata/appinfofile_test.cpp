@@ -15,6 +15,7 @@
 #include "runprogram.h"
 
 #include <functional>
+#include <memory>
 
 namespace appdata::test {
 namespace {
@@ -49,15 +50,17 @@ std::pair<long, QString> failureOf(const std::function<void()>& work) {
 class AppInfoFileTest : public ::testing::Test {
  protected:
   QString file() const { return dir.filePath(u"Quimbel.inf"_qs); }
+  /// The database in `folder`, the test's own when none is named, opened.
+  std::unique_ptr<CAppInfoFile> open(const QString& folder = {}) const {
+    auto db = std::make_unique<CAppInfoFile>();
+    db->OpenFile(folder.isEmpty() ? dir.path() : folder);
+    return db;
+  }
   QTemporaryDir dir;
 };
 
 TEST_F(AppInfoFileTest, TheShellSeesTheFourTablesOnlyWithThePassword) {
-  {
-    CAppInfoFile db;
-    db.OpenFile(dir.path());
-    db.GetNextProjId();
-  }
+  open()->GetNextProjId();
   const auto [keyedExit, keyed] =
       sqlcipher(file(), QStringLiteral("PRAGMA key = '$468$468$468'; PRAGMA kdf_iter = 4000;\n"
                                        "PRAGMA table_info(Macros); PRAGMA table_info(CopyBuffers);\n"
@@ -108,15 +111,14 @@ TEST_F(AppInfoFileTest, RowsAreAddedChangedAndFoundByTheirRules) {
   EXPECT_EQ(db.GetNextProjId(), u"000001"_qs);
   EXPECT_EQ(db.GetNextProjId(), u"000002"_qs);
 
-  CAppInfoFile again;
-  again.OpenFile(dir.path());
-  EXPECT_FALSE(again.GetMacroState(u"Ctrl+Alt+A"_qs));
-  EXPECT_EQ(again.GetMacroText(u"Ctrl+Shift+Q"_qs), u"q"_qs);
-  EXPECT_FALSE(again.GetCopyBufferState(u"Ctrl+1"_qs));
-  EXPECT_EQ(again.GetCopyBufferText(u"Ctrl+1"_qs), u"buffer"_qs);
-  EXPECT_EQ(again.GetDefErrorHandler(), u"\tResume Next\r\n"_qs);
-  EXPECT_EQ(again.GetModuleDocHeader(), u"' {ModuleName}"_qs);
-  EXPECT_EQ(again.GetNextProjId(), u"000003"_qs);
+  const auto again = open();
+  EXPECT_FALSE(again->GetMacroState(u"Ctrl+Alt+A"_qs));
+  EXPECT_EQ(again->GetMacroText(u"Ctrl+Shift+Q"_qs), u"q"_qs);
+  EXPECT_FALSE(again->GetCopyBufferState(u"Ctrl+1"_qs));
+  EXPECT_EQ(again->GetCopyBufferText(u"Ctrl+1"_qs), u"buffer"_qs);
+  EXPECT_EQ(again->GetDefErrorHandler(), u"\tResume Next\r\n"_qs);
+  EXPECT_EQ(again->GetModuleDocHeader(), u"' {ModuleName}"_qs);
+  EXPECT_EQ(again->GetNextProjId(), u"000003"_qs);
 }
 
 TEST_F(AppInfoFileTest, TextsOfAnyLengthAndCharacterComeBackUnchangedOrAreRefused) {
@@ -127,24 +129,22 @@ TEST_F(AppInfoFileTest, TextsOfAnyLengthAndCharacterComeBackUnchangedOrAreRefuse
                            QString(1'000'000, u'é'),
                            QString()};
   {
-    CAppInfoFile db;
-    db.OpenFile(dir.path());
+    const auto db = open();
     for (int i = 0; i < 6; ++i)
-      db.WriteCopyBufferText(u"Ctrl+%1"_qs.arg(i), texts[i]);
-    db.WriteMacroText(u"Ctrl+Alt+B"_qs, texts[1]);
+      db->WriteCopyBufferText(u"Ctrl+%1"_qs.arg(i), texts[i]);
+    db->WriteMacroText(u"Ctrl+Alt+B"_qs, texts[1]);
     // Half a surrogate pair is not text: refused, and what was there stays.
     const QString broken = QChar(0xD800) + u"x"_qs;
-    EXPECT_EQ(failureOf([&] { db.WriteMacroText(u"Ctrl+Alt+B"_qs, broken); }).first, kAppDataError);
-    const auto refused = failureOf([&] { db.WriteDefErrorHandler(broken); });
+    EXPECT_EQ(failureOf([&] { db->WriteMacroText(u"Ctrl+Alt+B"_qs, broken); }).first, kAppDataError);
+    const auto refused = failureOf([&] { db->WriteDefErrorHandler(broken); });
     EXPECT_EQ(refused.first, kAppDataError);
     EXPECT_TRUE(refused.second.contains(u"Unicode"_qs)) << refused.second.toStdString();
   }
-  CAppInfoFile db;
-  db.OpenFile(dir.path());
+  const auto db = open();
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(db.GetCopyBufferText(u"Ctrl+%1"_qs.arg(i)), texts[i]) << i;
-  EXPECT_EQ(db.GetMacroText(u"Ctrl+Alt+B"_qs), texts[1]);
-  EXPECT_EQ(db.GetDefErrorHandler(), CAppInfoFile::DefaultErrorHandler());
+    EXPECT_EQ(db->GetCopyBufferText(u"Ctrl+%1"_qs.arg(i)), texts[i]) << i;
+  EXPECT_EQ(db->GetMacroText(u"Ctrl+Alt+B"_qs), texts[1]);
+  EXPECT_EQ(db->GetDefErrorHandler(), CAppInfoFile::DefaultErrorHandler());
 }
 
 TEST_F(AppInfoFileTest, AFileThatCannotBeUsedIsNamedAndLeftAsItWas) {
@@ -153,11 +153,7 @@ TEST_F(AppInfoFileTest, AFileThatCannotBeUsedIsNamedAndLeftAsItWas) {
   EXPECT_EQ(noPath, std::make_pair(kAppDataError, u"No installation path information."_qs));
   EXPECT_EQ(failureOf([&] { missing.GetNextProjId(); }).first, kAppDataError);
 
-  {
-    CAppInfoFile db;
-    db.OpenFile(dir.path());
-    db.WriteMacroText(u"Ctrl+Alt+A"_qs, QString(20'000, u'x'));
-  }
+  open()->WriteMacroText(u"Ctrl+Alt+A"_qs, QString(20'000, u'x'));
   const QByteArray good = contents(file());
   const QString otherKey = dir.filePath(u"other.db"_qs);
   sqlcipher(otherKey, u"PRAGMA key = 'outra senha'; CREATE TABLE Macros (MacroId);\n"_qs);
@@ -197,10 +193,9 @@ TEST_F(AppInfoFileTest, KeysInAnotherToolsFileAreFoundWithoutRegardToCase) {
   const QString key = u"PRAGMA key = '$468$468$468'; PRAGMA kdf_iter = 4000;\n"_qs;
   sqlcipher(file(), key + QLatin1StringView(kPlainSchema) + u'\n');
   {
-    CAppInfoFile db;
-    db.OpenFile(dir.path());
-    EXPECT_EQ(db.GetMacroText(u"Ctrl+Alt+D"_qs), u"Debug.Print"_qs);
-    db.WriteMacroText(u"ctrl+alt+d"_qs, u"Stop"_qs);
+    const auto db = open();
+    EXPECT_EQ(db->GetMacroText(u"Ctrl+Alt+D"_qs), u"Debug.Print"_qs);
+    db->WriteMacroText(u"ctrl+alt+d"_qs, u"Stop"_qs);
   }
   EXPECT_EQ(sqlcipher(file(), key + u"SELECT MacroId, Text FROM Macros;\n"_qs).second,
             u"CTRL+ALT+D|Stop\n"_qs);
@@ -216,11 +211,7 @@ TEST_F(AppInfoFileTest, SqlCipher4ReadsAndWritesTheFileWithThePinnedSettingsAsOu
                               u"PRAGMA kdf_iter = 4000"_qs, u"PRAGMA cipher_hmac_algorithm = HMAC_SHA1"_qs,
                               u"PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1"_qs};
   const QString select = u"SELECT Text FROM Macros"_qs;
-  {
-    CAppInfoFile db;
-    db.OpenFile(dir.path());
-    db.WriteMacroText(u"Ctrl+Alt+E"_qs, u"Olá"_qs);
-  }
+  open()->WriteMacroText(u"Ctrl+Alt+E"_qs, u"Olá"_qs);
   const auto read = run(oracle, QStringList{file()} + pinned + QStringList{select});
   EXPECT_TRUE(read.first == 0 && read.second.endsWith(u"Olá\n"_qs)) << read.second.toStdString();
   // What docs/ide.md tells SQLCipher 4's users reads it too; SQLCipher 4's own defaults do not.
@@ -232,32 +223,26 @@ TEST_F(AppInfoFileTest, SqlCipher4ReadsAndWritesTheFileWithThePinnedSettingsAsOu
   EXPECT_EQ(run(worker4, {dir.path(), u"ids"_qs, u"1"_qs}), std::make_pair(0, u"000001\n"_qs));
   QTemporaryDir fromFour;
   EXPECT_EQ(run(worker4, {fromFour.path(), u"ids"_qs, u"1"_qs}), std::make_pair(0, u"000001\n"_qs));
-  for (const QString& folder : {dir.path(), fromFour.path()}) {
-    CAppInfoFile db;
-    db.OpenFile(folder);
-    EXPECT_EQ(db.GetNextProjId(), u"000002"_qs);
-  }
+  for (const QString& folder : {dir.path(), fromFour.path()})
+    EXPECT_EQ(open(folder)->GetNextProjId(), u"000002"_qs);
   // A file SQLCipher 4 made with the pinned settings, from the tables' description, is ours to use.
   QTemporaryDir other;
   const auto written = run(oracle, QStringList{other.filePath(u"Quimbel.inf"_qs)} + pinned +
                                        QStringList{QLatin1StringView(kPlainSchema)});
   EXPECT_EQ(written.first, 0) << written.second.toStdString();
-  CAppInfoFile db;
-  db.OpenFile(other.path());
-  EXPECT_EQ(db.GetMacroText(u"Ctrl+Alt+D"_qs), u"Debug.Print"_qs);
+  EXPECT_EQ(open(other.path())->GetMacroText(u"Ctrl+Alt+D"_qs), u"Debug.Print"_qs);
 #endif
 }
 
 TEST_F(AppInfoFileTest, ProcessesDrawingIdentifiersAtOnceNeverGetTheSameOne) {
-  CAppInfoFile db;
-  db.OpenFile(dir.path());
+  const auto db = open();
   QProcess first, second;
   for (QProcess* worker : {&first, &second})
     worker->start(QStringLiteral(QUIMBEL_APPDATA_WORKER), {dir.path(), u"ids"_qs, u"40"_qs});
   // This process draws as an IDE would, between other work; the two workers draw as fast as they can.
   QStringList ids;
   while (ids.size() < 10 || first.state() != QProcess::NotRunning || second.state() != QProcess::NotRunning) {
-    ids << db.GetNextProjId();
+    ids << db->GetNextProjId();
     first.waitForFinished(2);
     second.waitForFinished(2);
   }
@@ -282,9 +267,7 @@ TEST_F(AppInfoFileTest, AProcessKilledWhileWritingLeavesTheOldOrTheNewText) {
     writer.waitForFinished();
     const int committed =
         QString::fromLatin1(writer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).last().toInt();
-    CAppInfoFile db;
-    db.OpenFile(dir.path());
-    const QString text = db.GetMacroText(u"Ctrl+Alt+A"_qs);
+    const QString text = open()->GetMacroText(u"Ctrl+Alt+A"_qs);
     const auto version = [](int n) { return QString(300'000, QChar(u'a' + n % 26)) + QString::number(n); };
     EXPECT_TRUE(text == version(committed) || text == version(committed + 1))
         << "after " << committed << ": " << text.right(5).toStdString();
