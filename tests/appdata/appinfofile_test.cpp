@@ -157,27 +157,25 @@ TEST_F(AppInfoFileTest, AFileThatCannotBeUsedIsNamedAndLeftAsItWas) {
   const QByteArray good = contents(file());
   const QString otherKey = dir.filePath(u"other.db"_qs);
   sqlcipher(otherKey, u"PRAGMA key = 'outra senha'; CREATE TABLE Macros (MacroId);\n"_qs);
-  const struct {
-    QByteArray bytes;
-    QString reason;
-  } cases[] = {{contents(otherKey), u"outra senha"_qs},
-               {"VERSION 5.00\r\nBegin VB.Form frmMain\r\n", u"não é um banco de dados"_qs},
-               {good.left(good.size() / 2), u"danificado"_qs},
-               {good.left(700), u"não é um banco de dados"_qs},
-               {{}, u"não tem as tabelas"_qs}};
-  for (const auto& bad : cases) {
+  const std::pair<QByteArray, QString> cases[] = {
+      {contents(otherKey), u"outra senha"_qs},
+      {"VERSION 5.00\r\nBegin VB.Form frmMain\r\n", u"não é um banco de dados"_qs},
+      {good.left(good.size() / 2), u"danificado"_qs},
+      {good.left(700), u"não é um banco de dados"_qs},
+      {{}, u"não tem as tabelas"_qs}};
+  for (const auto& [bytes, reason] : cases) {
     QFile out(file());
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bad.bytes);
+    out.write(bytes);
     out.close();
     CAppInfoFile db;
     EXPECT_EQ(failureOf([&] { db.OpenFile(dir.path()); }),
               std::make_pair(kAppDataError, u"Initialization error."_qs));
     EXPECT_FALSE(db.IsOpen());
     EXPECT_TRUE(db.UnavailableMessage().contains(file() + u": "_qs) &&
-                db.UnavailableMessage().contains(bad.reason))
+                db.UnavailableMessage().contains(reason))
         << db.UnavailableMessage().toStdString();
-    EXPECT_EQ(contents(file()), bad.bytes) << bad.reason.toStdString();
+    EXPECT_EQ(contents(file()), bytes) << reason.toStdString();
   }
 }
 
