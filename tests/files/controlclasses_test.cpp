@@ -61,8 +61,7 @@ TEST(ControlClassesTest, FindsClassesAndPropertiesCaseInsensitivelyAndTablesAreC
       EXPECT_FALSE(seen.contains(property.name, Qt::CaseInsensitive)) << "listed twice: " << where;
       seen.append(property.name);
       EXPECT_EQ(property.type == PropertyType::Enumerated, !property.valueNames.empty()) << where;
-      if (!property.defaultValue.isValid()) continue;
-      if (property.type == PropertyType::Untyped) continue;
+      if (!property.defaultValue.isValid() || property.type == PropertyType::Untyped) continue;
       EXPECT_EQ(property.defaultValue.typeId(), typeIds.at(property.type)) << where;
       EXPECT_EQ(
           parsePropertyValue(formatPropertyValue(property.defaultValue, property).valueText, property.type),

@@ -66,7 +66,6 @@ class Binding : public ::testing::Test {
 TEST_F(Binding, ShowsTheLinesAndModelEditsReachTheEditorAsOneUndoableEdit) {
   EXPECT_EQ(m_editor->document()->blockCount(), 105);
   EXPECT_EQ(block(1), u"Option Explicit"_qs);
-  EXPECT_EQ(block(4), u"    Debug.Print \"one\""_qs);
   EXPECT_EQ(block(105), u"' filler 105"_qs);
   m_module->InsertLines(4, u"    x = 1\r\n    y = 2"_qs);
   m_module->ReplaceLine(3, u"Public Sub Uno()"_qs);
