@@ -108,8 +108,7 @@ TEST_F(Binding, ModelEditsAreShownFromTheEventLoopAndAnEmptyModuleTakesNewLines)
   m_module->ReplaceLine(105, u"' last"_qs);
   m_module->InsertLines(106, u"' appended"_qs);
   ASSERT_TRUE(waitFor([&] { return !m_binding->hasPendingEdits(); }));
-  EXPECT_EQ(block(105), u"' last"_qs);
-  EXPECT_EQ(block(106), u"' appended"_qs);
+  EXPECT_EQ(m_editor->toPlainText().split(u'\n').mid(104), (QStringList{u"' last"_qs, u"' appended"_qs}));
   m_module->DeleteLines(100, 7);
   ASSERT_TRUE(waitFor([&] { return !m_binding->hasPendingEdits(); }));
   EXPECT_EQ(m_editor->document()->blockCount(), 99);

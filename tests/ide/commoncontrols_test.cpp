@@ -168,9 +168,8 @@ TEST_F(CommonControlsTest, ListsGridsAndDatesShowWhatTheirPropertiesSay) {
   EXPECT_EQ(cells.front().rect.topLeft(), QPoint(fixed[1].rect.left(), fixed[4].rect.top()));
   // The tree's sample nodes; the rich text box's text without its RTF.
   EXPECT_EQ(textsOf(parts(u"tvwCategorias"_qs, Kind::Text)), QStringList(6, u"Sample Node"_qs));
-  EXPECT_TRUE(parts(u"rtbObservacoes"_qs, Kind::Text)
-                  .front()
-                  .text.startsWith(u"Observações do estoque\nConferir os preços"_qs));
+  const QString rich = parts(u"rtbObservacoes"_qs, Kind::Text).front().text;
+  EXPECT_TRUE(rich.startsWith(u"Observações do estoque\nConferir os preços"_qs)) << rich.toStdString();
   // The month view: March 2024 from Sunday, its 15th selected; the date picker's custom format.
   const auto days = parts(u"mvwCalendario"_qs, Kind::Day);
   EXPECT_EQ(days.front().text, u"25"_qs) << "Sunday 25 February";
