@@ -92,8 +92,7 @@ struct HotKeyIde {
     keeper = std::make_unique<HotKeyWindow>(*vbe, model, &copyBuffers, &macros, [this] { ++destroyed; });
   }
   ide::HWnd show(const std::shared_ptr<host::ComponentImpl>& component) {
-    showAt(component, 1);
-    return component->CodeModule()->CodePane()->Window()->hWnd();
+    return showAt(component, 1)->Window()->hWnd();
   }
   host::WindowSystemImpl& windows() { return vbe->windowSystem(); }
 

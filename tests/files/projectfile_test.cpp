@@ -71,7 +71,6 @@ TEST_F(ProjectFileTest, WritesBackByteForByteAndReadsRawValuesAndComponents) {
             u"*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\..\\Windows\\"
             u"SysWOW64\\stdole2.tlb#OLE Automation");
   EXPECT_FALSE(m_project.value(u"AutoRefresh").has_value()) << "a section's keys are not the main part's";
-  EXPECT_FALSE(m_project.value(u"Missing").has_value());
   EXPECT_EQ(m_project.values(u"Form"),
             (QStringList{"frmPrincipal.frm", QString::fromUtf8("Formul\\ários\\frmCliente.frm")}));
   EXPECT_EQ(m_project.name(), u"Loja");

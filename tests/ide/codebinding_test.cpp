@@ -142,8 +142,7 @@ TEST_F(Binding, TypingEnterBackspaceAndInsertedOrDeletedLinesReachTheModule) {
   cursor.setPosition(position(2, 1));
   cursor.insertText(u"' a\n' b\n' c"_qs);
   EXPECT_EQ(m_module->CountOfLines(), 107);
-  EXPECT_EQ(m_module->Lines(2, 3), u"' a\r\n' b\r\n' c"_qs);
-  EXPECT_EQ(m_module->Lines(5, 1), u"Public Sub One()"_qs);
+  EXPECT_EQ(m_module->Lines(2, 4), u"' a\r\n' b\r\n' c\r\nPublic Sub One()"_qs);
   select(8, 1, 11, 1);  // the lines of filler 6 to 8
   m_editor->textCursor().removeSelectedText();
   EXPECT_EQ(m_module->CountOfLines(), 104);
