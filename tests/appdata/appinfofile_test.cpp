@@ -33,8 +33,7 @@ std::pair<int, QString> sqlcipher(const QString& file, const QString& script) {
 
 QByteArray contents(const QString& path) {
   QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// The error `work` raised: {number, description}; {0, ""} when it raised none.
