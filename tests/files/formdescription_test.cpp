@@ -11,10 +11,7 @@
 namespace host {
 namespace {
 
-using testing::asText;
-using testing::expectError;
-using testing::replacedOnce;
-using testing::windowsFile;
+using namespace testing;  // the sample files and their checks (testtext.h)
 
 // A customer form: a Font group, a frame holding a control array, a ListView with column groups, a
 // multi-line text kept in the .frx, and a menu. Line 3 is the Begin line.

@@ -10,10 +10,7 @@
 namespace host {
 namespace {
 
-using testing::asText;
-using testing::expectError;
-using testing::replacedOnce;
-using testing::windowsFile;
+using namespace testing;  // the sample files and their checks (testtext.h)
 
 constexpr const char* kGroup = R"(VBGROUP 5.0
 Project=Utilitários\Utilitarios.vbp

@@ -16,10 +16,7 @@
 namespace host {
 namespace {
 
-using testing::asText;
-using testing::expectError;
-using testing::replacedOnce;
-using testing::windowsFile;
+using namespace testing;  // the sample files and their checks (testtext.h)
 
 constexpr const char* kProject = R"(Type=Exe
 Reference=*\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\..\..\Windows\SysWOW64\stdole2.tlb#OLE Automation

@@ -68,13 +68,9 @@ TEST(LetterCase, KeywordsLibraryNamesAndDeclaredNamesInTheirScopes) {
 
 TEST(LetterCase, NamesSpelledTwoWaysOrKnownToTheProjectOnly) {
   // Get and Let of one property spelled two ways: the IDE's choice is unknown, so each use stays.
-  const QStringList accessors = {u"Property Get nome() As String"_qs,
-                                 u"End Property"_qs,
-                                 u"Property Let Nome(ByVal v As String)"_qs,
-                                 u"End Property"_qs,
-                                 u"Sub C()"_qs,
-                                 u"NOME = \"x\": Total = 1: moduloB.total = 1"_qs,
-                                 u"End Sub"_qs};
+  const QStringList accessors =
+      u"Property Get nome() As String|End Property|Property Let Nome(ByVal v As String)|End Property|"
+      u"Sub C()|NOME = \"x\": Total = 1: moduloB.total = 1|End Sub"_qs.split(u'|');
   Spellings project;
   ModuleScopes other;
   other.names.push_back({u"TOTAL"_qs, DeclaredName::Kind::Variable, 0, 0, -1, true});

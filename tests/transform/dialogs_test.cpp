@@ -362,7 +362,7 @@ TEST(IndentationDialog, AMissingOrInvalidSpaceCountIsRefused) {
   EXPECT_EQ(linesOf(*scene.first)[3], u"\t\ty = 1"_qs);
 }
 
-TEST(IndentationDialog, IndentsTheSelectedModuleWithSpacesClosesAndRemembersTheUnit) {
+TEST(IndentationDialog, IndentsTheSelectedModuleWithSpacesAndRemembersTheUnitWhichClosingWithTabsKeeps) {
   Scene scene;
   scene.select(scene.second);
   frmIndenter dialog(scene.ide.vbe, scene.settings, scene.options);
@@ -377,20 +377,16 @@ TEST(IndentationDialog, IndentsTheSelectedModuleWithSpacesClosesAndRemembersTheU
   EXPECT_EQ(scene.settings.value(common::setting::UseOption), u"1"_qs);
   EXPECT_EQ(scene.settings.value(common::setting::Indentation), u"2"_qs);
   EXPECT_TRUE(scene.boxes().empty());
-}
 
-TEST(IndentationDialog, ClosingWithTabsRemembersTabsAndLeavesTheUnit) {
-  Scene scene;
-  scene.settings.setValue(common::setting::Indentation, u"4"_qs);
-  scene.settings.setValue(common::setting::UseOption, u"1"_qs);
-  frmIndenter dialog(scene.ide.vbe, scene.settings, scene.options);
-  dialog.show();
-  dialog.opSpaces(0)->setChecked(true);
-  dialog.txtSpaces()->setText(u"8"_qs);
-  dialog.cmdCancel()->click();
-  EXPECT_FALSE(dialog.isVisible());
+  // Closed with tabs: tabs are remembered and the unit typed is not.
+  frmIndenter again(scene.ide.vbe, scene.settings, scene.options);
+  again.show();
+  again.opSpaces(0)->setChecked(true);
+  again.txtSpaces()->setText(u"8"_qs);
+  again.cmdCancel()->click();
+  EXPECT_FALSE(again.isVisible());
   EXPECT_EQ(scene.settings.value(common::setting::UseOption), u"0"_qs);
-  EXPECT_EQ(scene.settings.value(common::setting::Indentation), u"4"_qs);
+  EXPECT_EQ(scene.settings.value(common::setting::Indentation), u"2"_qs);
 }
 
 TEST(IndentationDialog, WithTheOneCommandOptionNumbersFrom10000InStepsOf5) {
