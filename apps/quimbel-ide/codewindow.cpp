@@ -154,6 +154,11 @@ void CodeWindow::lineTyped(int firstLine, int removed, int inserted) {
     *m_typedLine += inserted - removed;
   else if (!m_typedLine || *m_typedLine >= firstLine)
     m_typedLine = firstLine;
+  if (inserted <= 2) return;  // typing, or an Enter
+  // Whole lines came at once (a paste, a drop): all but the last take the IDE's letter case now; the last
+  // holds the caret and is finished as a typed line when the caret leaves it.
+  finishLines(firstLine, firstLine + inserted - 2, true);
+  if (m_typedLine == firstLine) m_typedLine = firstLine + inserted - 1;
 }
 
 void CodeWindow::linesMoved(int firstLine, int removed, int inserted) {
@@ -163,12 +168,19 @@ void CodeWindow::linesMoved(int firstLine, int removed, int inserted) {
 void CodeWindow::caretLineChanged(int line) {
   if (!m_typedLine || *m_typedLine == line) return;
   const int typed = *std::exchange(m_typedLine, std::nullopt);
+  finishLines(typed, typed, false);
+}
+
+void CodeWindow::finishLines(int first, int last, bool pasted) {
   const auto& module = m_binding->module();
   auto component = module->component();
   auto project = component ? component->project() : nullptr;
+  const QStringList controls = component ? component->controlNames() : QStringList();
   try {
-    transform::FinishTypedLine(*module, project.get(), component ? component->controlNames() : QStringList(),
-                               typed);
+    if (pasted)
+      transform::FinishPastedLines(*module, project.get(), controls, first, last);
+    else
+      transform::FinishTypedLine(*module, project.get(), controls, first);
   } catch (const ide::Error& error) {
     Q_EMIT editRejected(error.description());
   }

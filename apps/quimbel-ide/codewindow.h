@@ -8,7 +8,8 @@
 // procedure of its default event, as the IDE does. Both boxes show where the caret is. The Procedure View
 // and Full Module View buttons left of the horizontal scroll bar show the procedure at the caret alone, or
 // the whole module with a line above each procedure. A line typed in is finished as the caret leaves it:
-// its letter case set, a new procedure header given its parentheses and End line (transform/typedline.h).
+// its letter case set, a new procedure header given its parentheses and End line (transform/typedline.h);
+// a paste's lines take their letter case at once, but for the last, which is then the line typed in.
 #pragma once
 
 #include "host/model/objects.h"
@@ -84,6 +85,8 @@ class CodeWindow final : public QWidget {
   /// Keeps the typed line's number while the object model inserts or deletes lines above it.
   void linesMoved(int firstLine, int removed, int inserted);
   void caretLineChanged(int line);
+  /// Finishes the typed line `first`, or sets the pasted lines `first` to `last` in the IDE's letter case.
+  void finishLines(int first, int last, bool pasted);
 
   std::shared_ptr<host::WindowImpl> m_window;
   QComboBox* m_objects;

@@ -58,8 +58,7 @@ void FinishTypedLine(ide::CodeModule& module, ide::VBProject* project, const QSt
     const QString completed = WithParameterList(text);
     if (completed != text) module.ReplaceLine(line, completed);
   }
-  const syntax::Spellings names = project ? ProjectSpellings(*project, &module) : syntax::Spellings();
-  CorrectLetterCase(module, project ? &names : nullptr, controls, line, line);
+  FinishPastedLines(module, project, controls, line, line);
   if (!header || syntax::endsProcedureAfterColon(text)) return;
 
   // A header whose procedure runs on to the next header, or to the module's end, without an End line.
@@ -75,6 +74,13 @@ void FinishTypedLine(ide::CodeModule& module, ide::VBProject* project, const QSt
   const bool bodyBelow = line < module.CountOfLines() && module.Lines(line + 1, 1).trimmed().isEmpty();
   module.InsertLines(line + (bodyBelow ? 2 : 1),
                      (bodyBelow ? QString() : QStringLiteral("\n")) + endOf(*parsed));
+}
+
+void FinishPastedLines(ide::CodeModule& module, ide::VBProject* project, const QStringList& controls,
+                       int first, int last) {
+  if (first > last) return;
+  const syntax::Spellings names = project ? ProjectSpellings(*project, &module) : syntax::Spellings();
+  CorrectLetterCase(module, project ? &names : nullptr, controls, first, last);
 }
 
 }  // namespace transform

@@ -16,6 +16,12 @@ namespace transform {
 /// count), `controls` the names of the controls on its form.
 void FinishTypedLine(ide::CodeModule& module, ide::VBProject* project, const QStringList& controls, int line);
 
+/// Sets lines `first` to `last` of `module`, which arrived whole (pasted or dropped), in the IDE's letter
+/// case at once, as the IDE does with every line of a paste but the one the caret is left on. Nothing
+/// else of a typed line's finish applies: a pasted header keeps its text and gets no End line.
+void FinishPastedLines(ide::CodeModule& module, ide::VBProject* project, const QStringList& controls,
+                       int first, int last);
+
 /// The header line with "()" after the name of the procedure it declares when it has no parameter list;
 /// the line as it is otherwise.
 QString WithParameterList(const QString& header);

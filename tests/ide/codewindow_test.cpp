@@ -6,6 +6,7 @@
 #include "codebinding.h"
 #include "codeeditor.h"
 #include "idefixture.h"
+#include "printers.h"
 #include "windowmanager.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,26 @@ TEST_F(CodeWindowTest, ALineTypedInTakesTheIdesLetterCaseAndANewHeaderItsEndWhen
   window->binding()->flush();
   QTest::keyClick(editor, Qt::Key_Up);
   EXPECT_EQ(module->Lines(count + 2, 1), u"Dim y As Long "_qs);
+}
+
+TEST_F(CodeWindowTest, APasteTakesTheIdesLetterCaseAtOnceButForItsLastLineWhichWaitsForTheCaretToLeave) {
+  CodeWindow* window = open("modPrincipal");
+  ASSERT_NE(window, nullptr);
+  auto module = window->binding()->module();
+  const int count = module->CountOfLines();
+  const QString last = module->Lines(count, 1);
+  module->CodePane()->SetSelection(count, int(last.size()) + 1, count, int(last.size()) + 1);
+  window->binding()->flush();
+  window->editor()->insertPlainText(
+      u"\ndim a as long\nif a then\ngpastadados = ucase$(a)\nend if\nsub limpar"_qs);
+  const auto linesFrom = [&](int line) { return module->Lines(line, module->CountOfLines() - line + 1); };
+  EXPECT_EQ(linesFrom(count), last +
+                                  u"\r\nDim a As Long\r\nIf a Then\r\ngPastaDados = UCase$(a)\r\nEnd If\r\n"
+                                  u"sub limpar"_qs);
+  window->binding()->flush();
+  EXPECT_EQ(window->editor()->document()->findBlockByNumber(count).text(), u"Dim a As Long"_qs);
+  QTest::keyClick(window->editor(), Qt::Key_Up);
+  EXPECT_EQ(linesFrom(count + 5), u"Sub limpar()\r\n\r\nEnd Sub"_qs);
 }
 
 }  // namespace
