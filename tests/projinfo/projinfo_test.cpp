@@ -137,13 +137,11 @@ TEST(LifeCycle, TwoProjectsWithOneIdentifierDoNotShareTheFile) {
 }
 
 TEST(Records, ValuesComeBackWhateverTheyHoldAndOldRecordsReadAsBefore) {
-  const QString kValues[] = {u"Simples"_qs,
-                             u"Com (parênteses) e ) sozinho"_qs,
-                             u"[Done](-1)[ItemId](99)"_qs,
-                             u"100% %29 %5B"_qs,
-                             u"Ação 😀 \t fim"_qs,
-                             QString()};
-  for (const QString& value : kValues) {
+  // The values split on '|', the last one empty.
+  const QStringList values =
+      u"Simples|Com (parênteses) e ) sozinho|[Done](-1)[ItemId](99)|"
+      u"100% %29 %5B|Ação 😀 \t fim|"_qs.split(u'|');
+  for (const QString& value : values) {
     const TaskRecord task =
         TaskRecord::fromText(TaskRecord{value, value + u"\r\nsegunda"_qs, true, 7}.toText());
     EXPECT_EQ(task.Name, value);
