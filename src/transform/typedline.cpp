@@ -20,6 +20,13 @@ QString endOf(const syntax::ProcHeader& header) {
   return header.isFunction ? QStringLiteral("End Function") : QStringLiteral("End Sub");
 }
 
+/// Lines `first` to `last` in the IDE's letter case, with the names the module's project declares.
+void correctLetterCase(ide::CodeModule& module, ide::VBProject* project, const QStringList& controls,
+                       int first, int last) {
+  const syntax::Spellings names = project ? ProjectSpellings(*project, &module) : syntax::Spellings();
+  CorrectLetterCase(module, project ? &names : nullptr, controls, first, last);
+}
+
 }  // namespace
 
 QString WithParameterList(const QString& header) {
@@ -58,7 +65,7 @@ void FinishTypedLine(ide::CodeModule& module, ide::VBProject* project, const QSt
     const QString completed = WithParameterList(text);
     if (completed != text) module.ReplaceLine(line, completed);
   }
-  FinishPastedLines(module, project, controls, line, line);
+  correctLetterCase(module, project, controls, line, line);
   if (!header || syntax::endsProcedureAfterColon(text)) return;
 
   // A header whose procedure runs on to the next header, or to the module's end, without an End line.
@@ -78,9 +85,7 @@ void FinishTypedLine(ide::CodeModule& module, ide::VBProject* project, const QSt
 
 void FinishPastedLines(ide::CodeModule& module, ide::VBProject* project, const QStringList& controls,
                        int first, int last) {
-  if (first > last) return;
-  const syntax::Spellings names = project ? ProjectSpellings(*project, &module) : syntax::Spellings();
-  CorrectLetterCase(module, project ? &names : nullptr, controls, first, last);
+  if (first <= last) correctLetterCase(module, project, controls, first, last);
 }
 
 }  // namespace transform
